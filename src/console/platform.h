@@ -1,0 +1,122 @@
+// The operations krelo needs of the machine it runs on. The core (measure/ and
+// console/) reaches the machine only through these; a backend (posix/, dos/, or the
+// tests' fake) defines them. A link-time seam: no virtual call, no platform struct.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace krelo::platform {
+
+// ---- Clock -------------------------------------------------------------------
+
+struct TimeOfDay {
+    std::uint8_t hours;       // 0-23
+    std::uint8_t minutes;     // 0-59
+    std::uint8_t seconds;     // 0-59
+    std::uint8_t hundredths;  // 0-99
+};
+
+// The local time of day, read afresh on every call; never cached.
+TimeOfDay timeOfDay();
+
+// ---- Start-up facts ----------------------------------------------------------
+
+// The bytes that followed the program's name on its command line, as one text.
+std::string_view commandTail();
+
+// The low byte of the PC equipment word: bits 4-5 set (0x30) mean a monochrome display.
+std::uint8_t equipmentByte();
+
+// Whether standard output / standard input is something other than the console.
+bool outputRedirected();
+bool inputRedirected();
+
+// ---- Display -----------------------------------------------------------------
+// Rows and columns count from 1. The console printer owns the screen's contents;
+// these calls only mirror its changes onto the real display.
+
+struct Cell {
+    std::uint8_t character;  // code page 437
+    std::uint8_t attribute;  // PC text attribute: blink, background, foreground
+};
+
+struct DisplayInfo {
+    int columns;       // at least 1
+    int rows;          // at least 2
+    int cursorRow;     // 1..rows; rows when the position is unknown
+    int cursorColumn;  // 1..columns
+};
+
+// Called once at start; the display is not changed.
+DisplayInfo displayInfo();
+
+// Storage for the printer's model of columns x rows cells, obtained once at start.
+Cell* displayStorage(int cellCount);
+
+// The first screen operation of the run: take the display over (text mode, palette,
+// the text area as the scrolling region).
+void displayBegin();
+
+// Cells written in one row, from column onwards.
+void displayWrite(int row, int column, const Cell* cells, int count);
+
+// The text area (rows 1..rows-1) moves up one row; its last row becomes blanks in fill.
+void displayScrollUp(std::uint8_t fill);
+
+// Every cell of every row, bottom row included, becomes a blank in fill.
+void displayClear(std::uint8_t fill);
+
+// Where the (hidden) cursor stands after a line end or a clearing.
+void displayCursor(int row, int column);
+void displayHideCursor();
+
+// Sends what the calls above collected; at line ends, before every measured second
+// and at every end.
+void displayFlush();
+
+// True once after the display had to be given up and taken back (a stop and continue):
+// the printer then writes the whole screen again.
+bool displayNeedsRedraw();
+
+// The end of the run: the display's cursor shown at row, column with its shape from the
+// start, the system's own settings put back; the cells keep their contents.
+void displayEnd(int row, int column);
+
+// ---- Keyboard ----------------------------------------------------------------
+
+struct KeyRecord {
+    std::uint8_t character;  // the key's character code, 0 for a key without one
+    std::uint8_t scan;       // the PC scan code
+};
+
+// Takes one key out of the keyboard buffer when one is waiting; never waits.
+bool keyboardKey(KeyRecord& key);
+
+// For the fatal report's prompt: drop every key already waiting; then block (no busy
+// loop) until one key is pressed and take the whole of it.
+void keyboardDiscard();
+void keyboardAwait();
+
+// A short pause (about a quarter of a second), used only before the prompt's wait.
+void pauseBriefly();
+
+// ---- Standard streams --------------------------------------------------------
+
+// Bytes for redirected standard output; written by outputFlush, failures ignored.
+void outputWrite(const char* bytes, int count);
+void outputFlush();
+
+enum class InputByte : int { none = -1, end = -2 };
+
+// One byte of redirected standard input (0-255), InputByte::none when none is ready
+// yet, InputByte::end at the end of the input. Never waits.
+int inputRead();
+
+// ---- Fatal report ------------------------------------------------------------
+
+// Where the failing call came from, as an offset into the program image (code
+// location of the fatal error report).
+std::uint32_t codeLocation(const void* returnAddress);
+
+}  // namespace krelo::platform
