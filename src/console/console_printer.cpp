@@ -1,0 +1,200 @@
+#include "console/console_printer.h"
+
+#include "console/number_form.h"
+
+namespace krelo {
+namespace {
+
+constexpr std::uint8_t blank = ' ';
+constexpr int fallbackColumns = 80;
+constexpr int fallbackRows = 25;
+// Used only when the backend has no storage for the size it reported.
+platform::Cell fallbackCells[fallbackColumns * fallbackRows];
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+}  // namespace
+
+void ConsolePrinter::start() {
+    const platform::DisplayInfo info = platform::displayInfo();
+    width_ = info.columns < 1 ? 1 : info.columns;
+    height_ = info.rows < 2 ? 2 : info.rows;
+    cells_ = platform::displayStorage(width_ * height_);
+    if (cells_ == nullptr) {
+        width_ = clamp(width_, 1, fallbackColumns);
+        height_ = clamp(height_, 2, fallbackRows);
+        cells_ = fallbackCells;
+    }
+    for (int i = 0; i < width_ * height_; ++i) cells_[i] = {blank, fillAttribute_};
+
+    row_ = clamp(info.cursorRow, 1, height_);
+    column_ = clamp(info.cursorColumn, 1, width_);
+    // The bottom row lies outside the text area: the writer starts on the row above
+    // it, and the text area moves up one row to make room at the first screen operation.
+    if (row_ == height_) {
+        row_ = height_ - 1;
+        scrollAtBegin_ = true;
+    }
+    outputRedirected_ = platform::outputRedirected();
+    inputRedirected_ = platform::inputRedirected();
+}
+
+void ConsolePrinter::firstScreenOperation() {
+    if (begun_) return;
+    begun_ = true;
+    platform::displayBegin();
+    if (scrollAtBegin_) scrollTextArea();
+}
+
+void ConsolePrinter::hideCursor() {
+    if (cursorHidden_) return;
+    cursorHidden_ = true;
+    platform::displayHideCursor();
+}
+
+void ConsolePrinter::fitRule(int length) {
+    if (length == 0) return;
+    const int position = outputRedirected_ ? outputColumn_ : column_;
+    if (position != 1 && length > width_ - position + 1) lineEnd();
+}
+
+void ConsolePrinter::writeText(std::string_view text) {
+    fitRule(static_cast<int>(text.size()));
+    emit(text);
+}
+
+void ConsolePrinter::writePlain(std::int32_t value) { writeText(plainForm(value).view()); }
+
+void ConsolePrinter::writePicture(std::string_view picture, std::int32_t value) {
+    emit(pictureField(picture, value).view());
+}
+
+void ConsolePrinter::writeUnfitted(std::string_view text) { emit(text); }
+
+void ConsolePrinter::emit(std::string_view text) {
+    if (text.empty()) return;
+    if (outputRedirected_) {
+        platform::outputWrite(text.data(), static_cast<int>(text.size()));
+        outputColumn_ += static_cast<int>(text.size());
+        return;
+    }
+    putOnScreen(text);
+}
+
+void ConsolePrinter::putOnScreen(std::string_view text) {
+    firstScreenOperation();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        if (column_ == width_ + 1) screenLineEnd();
+        // What fits in the rest of the row goes to the display as one block.
+        const std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
+        const std::size_t left = text.size() - done;
+        const int run = static_cast<int>(left < room ? left : room);
+        platform::Cell* first = &cells_[index(row_, column_)];
+        for (int i = 0; i < run; ++i) {
+            first[i] = {static_cast<std::uint8_t>(text[done + i]), textAttribute_};
+        }
+        platform::displayWrite(row_, column_, first, run);
+        column_ += run;
+        done += static_cast<std::size_t>(run);
+    }
+}
+
+void ConsolePrinter::lineEnd() {
+    if (outputRedirected_) {
+        platform::outputWrite("\r\n", 2);
+        outputColumn_ = 1;
+        platform::outputFlush();
+        return;
+    }
+    screenLineEnd();
+    platform::displayFlush();
+}
+
+void ConsolePrinter::screenLineEnd() {
+    firstScreenOperation();
+    hideCursor();
+    column_ = 1;
+    if (row_ >= height_ - 1) {
+        scrollTextArea();
+    } else {
+        ++row_;
+    }
+    platform::displayCursor(row_, column_);
+}
+
+void ConsolePrinter::scrollTextArea() {
+    const int lastRow = height_ - 1;
+    for (int r = 1; r < lastRow; ++r) {
+        for (int c = 1; c <= width_; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
+    }
+    blankRow(lastRow, fillAttribute_);
+    platform::displayScrollUp(fillAttribute_);
+}
+
+void ConsolePrinter::blankRow(int row, std::uint8_t attribute) {
+    for (int c = 1; c <= width_; ++c) cells_[index(row, c)] = {blank, attribute};
+}
+
+int ConsolePrinter::column() const { return column_ == width_ + 1 ? 1 : column_; }
+
+void ConsolePrinter::setColours(int foreground, int background) {
+    firstScreenOperation();
+    foreground_ = foreground;
+    background_ = background;
+    textAttribute_ = fillAttribute_ = attributeOf(foreground, background);
+}
+
+void ConsolePrinter::clearScreen() {
+    firstScreenOperation();
+    for (int r = 1; r <= height_; ++r) blankRow(r, fillAttribute_);
+    platform::displayClear(fillAttribute_);
+    row_ = 1;
+    column_ = 1;
+    hideCursor();
+    platform::displayCursor(row_, column_);
+    platform::displayFlush();
+}
+
+void ConsolePrinter::redrawIfNeeded() {
+    if (!platform::displayNeedsRedraw()) return;
+    for (int r = 1; r <= height_; ++r) platform::displayWrite(r, 1, &cells_[index(r, 1)], width_);
+    platform::displayCursor(row_, column());
+    platform::displayFlush();
+}
+
+KeyText ConsolePrinter::pollKey() {
+    redrawIfNeeded();
+    if (inputRedirected_) {
+        const int byte = platform::inputRead();
+        if (byte == static_cast<int>(platform::InputByte::end)) return endOfInput();
+        if (byte < 0) return noKey();
+        return oneCharacter(static_cast<std::uint8_t>(byte));
+    }
+    platform::KeyRecord key{};
+    if (!platform::keyboardKey(key)) return noKey();
+    return keyTextOf(key);
+}
+
+void ConsolePrinter::awaitKey() {
+    flush();
+    platform::pauseBriefly();
+    platform::keyboardDiscard();
+    platform::keyboardAwait();
+}
+
+void ConsolePrinter::flush() {
+    redrawIfNeeded();
+    platform::displayFlush();
+    platform::outputFlush();
+}
+
+void ConsolePrinter::finish() {
+    if (finished_) return;
+    finished_ = true;
+    platform::outputFlush();
+    platform::displayFlush();
+    platform::displayEnd(row_, column_ > width_ ? width_ : column_);
+}
+
+}  // namespace krelo

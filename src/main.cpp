@@ -1,0 +1,3 @@
+#include "measure/program.h"
+
+int main() { return krelo::runProgram(); }

@@ -1,0 +1,18 @@
+#include "measure/program.h"
+
+#include "measure/run_driver.h"
+#include "measure/second_sampler.h"
+
+namespace krelo {
+
+int runProgram() {
+    ConsolePrinter console;
+    console.start();
+    SecondSampler sampler;
+    RunDriver<SecondSampler> driver(console, sampler);
+    const int status = driver.run();
+    console.finish();
+    return status;
+}
+
+}  // namespace krelo

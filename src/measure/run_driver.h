@@ -1,0 +1,107 @@
+// The program's whole flow and its report: colours, the duration argument, the
+// banner, one measured second per pass with its entry, the halt on a key, the average.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console_printer.h"
+#include "measure/duration_argument.h"
+#include "measure/fatal_error.h"
+#include "measure/report_texts.h"
+#include "measure/run_settings.h"
+
+namespace krelo {
+
+// A sampler is anything with `std::int32_t measure()`: the real SecondSampler, or a
+// scripted one in tests.
+template <class Sampler>
+class RunDriver {
+public:
+    RunDriver(ConsolePrinter& console, Sampler& sampler) : console_(console), sampler_(sampler) {}
+
+    // Runs to one of its ends and gives the exit status.
+    int run();
+
+    const RunSettings& settings() const { return settings_; }
+
+private:
+    void line(std::string_view text) {
+        console_.writeText(text);
+        console_.lineEnd();
+    }
+    void printBanner();
+    void printEntry(int index, std::int32_t count);
+
+    ConsolePrinter& console_;
+    Sampler& sampler_;
+    RunSettings settings_{};
+};
+
+template <class Sampler>
+int RunDriver<Sampler>::run() {
+    settings_ = RunSettings{};
+    if ((platform::equipmentByte() & 0x30) == 0x30) settings_.background = 0;  // monochrome
+    console_.setColours(settings_.foreground, settings_.background);
+    if (!readDuration(settings_, console_)) return fatalStatus;
+    console_.clearScreen();
+    printBanner();
+
+    // 64 bits, so that a long run of today's counts cannot wrap into a wrong average.
+    std::int64_t total = 0;
+    const std::int16_t limit = settings_.seconds;
+    for (int index = 1; index <= limit; ++index) {
+        console_.flush();  // everything printed so far is out before the second is measured
+        const std::int32_t count = sampler_.measure();
+        printEntry(index, count);
+        total += count;
+        const KeyText key = console_.pollKey();
+        if (key.endOfInput) return 0;
+        if (!key.empty()) {
+            console_.writeText("");
+            console_.lineEnd();
+            line(report::haltingLine);
+            return 0;
+        }
+        if (console_.column() > report::lastEntryColumn) console_.lineEnd();
+    }
+    line(report::ruleLine);
+
+    if (settings_.seconds == 0) return fatalError(console_, divisionByZero);
+    const auto average = static_cast<std::int32_t>(total / settings_.seconds);
+    console_.writeText(report::indent);
+    console_.writeText(report::averageBefore);
+    console_.writePlain(settings_.seconds);
+    console_.writeText(report::averageAfter);
+    console_.writePicture(report::countPicture, average);
+    console_.lineEnd();
+    console_.writeText(report::indent);
+    line(report::recordLine);
+    console_.writeText(report::indent);
+    line(report::comparisonLine);
+    line(report::ruleLine);
+    return 0;
+}
+
+template <class Sampler>
+void RunDriver<Sampler>::printBanner() {
+    line(report::ruleLine);
+    line(report::bannerBlank);
+    console_.writeText(report::counterBefore);
+    console_.writePlain(settings_.seconds);
+    line(report::counterAfter);
+    line(report::factorLine);
+    line(report::environmentLine);
+    line(report::usageLine);
+    line(report::haltHintLine);
+    line(report::ruleLine);
+}
+
+template <class Sampler>
+void RunDriver<Sampler>::printEntry(int index, std::int32_t count) {
+    console_.writeText(report::entryStart);
+    console_.writePicture(report::indexPicture, index);
+    console_.writeText(report::entryEquals);
+    console_.writePicture(report::countPicture, count);
+}
+
+}  // namespace krelo

@@ -1,0 +1,217 @@
+#include "measure/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/number_form.h"
+#include "fake_platform.h"
+#include "measure/program.h"
+#include "screen_support.h"
+
+namespace {
+
+using screens::expected;
+using screens::expectScreen;
+using screens::rule;
+
+struct ScriptedSampler {
+    std::vector<std::int32_t> counts;
+    std::size_t next = 0;
+    std::int32_t measure() { return counts.at(next++ % counts.size()); }
+};
+
+const std::vector<std::string> banner(const std::string& seconds) {
+    return {
+        rule,
+        std::string(55, ' '),
+        "  A counter is incremented for each of  " + seconds + "  seconds.",
+        "  The resulting factor varies with effective cpu speed.",
+        "  Run with and without LAN, MS Windows, etc. installed.",
+        "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
+        "         pressing any key during run will halt program.",
+        rule,
+    };
+}
+
+std::vector<std::string> operator+(std::vector<std::string> rows,
+                                   const std::vector<std::string>& more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+std::vector<std::string> summary(const std::string& seconds, const std::string& average) {
+    return {
+        "      The average of the  " + seconds + "  amounts is:  " + average,
+        "      Record this amount,   and the environment in",
+        "      which it was run in for comparison purposes.",
+        rule,
+    };
+}
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+
+    // One whole run, the end-of-run restore included; the fake's command tail is the
+    // argument.
+    int runOnce(std::vector<std::int32_t> counts) {
+        sampler.counts = std::move(counts);
+        console.start();
+        krelo::RunDriver<ScriptedSampler> driver(console, sampler);
+        status = driver.run();
+        console.finish();
+        return status;
+    }
+
+    krelo::ConsolePrinter console;
+    ScriptedSampler sampler;
+    int status = -1;
+};
+
+TEST_F(Driver, DefaultRunOfThirtySecondsFillsRowsOneToTwentyThree) {
+    std::vector<std::int32_t> counts;
+    for (int i = 1; i <= 30; ++i) counts.push_back(i * 1111);
+    EXPECT_EQ(runOnce(counts), 0);
+
+    std::vector<std::string> rows = banner("30");
+    for (int row = 0; row < 10; ++row) {
+        std::string line;
+        for (int i = 1; i <= 3; ++i) {
+            const int index = row * 3 + i;
+            line += "   #" + std::string(krelo::pictureField("###", index).view()) + " =  " +
+                    std::string(krelo::pictureField("###,###", index * 1111).view());
+        }
+        rows.push_back(line);
+    }
+    // 1111 * (1 + ... + 30) / 30 = 17220.5, truncated.
+    rows = rows + std::vector<std::string>{rule} + summary("30", " 17,220");
+    expectScreen(console, expected(rows));
+    EXPECT_EQ(console.cursorRow(), 24);
+    EXPECT_EQ(fake::machine().endRow, 24);
+    EXPECT_EQ(fake::machine().endColumn, 1);
+    EXPECT_EQ(rows[8], "   #  1 =    1,111   #  2 =    2,222   #  3 =    3,333");
+}
+
+TEST_F(Driver, ShortRunsPlaceTheRuleLineByTheFitRule) {
+    struct Case {
+        std::string argument;
+        std::vector<std::string> rows;
+    };
+    const std::string e1 = "   #  1 =  123,456", e2 = "   #  2 =  123,456",
+                      e3 = "   #  3 =  123,456", e4 = "   #  4 =  123,456";
+    const Case cases[] = {
+        // One more than a multiple of three: the rule follows the entry on its line.
+        {"1", banner("1") + std::vector<std::string>{e1 + rule} + summary("1", "123,456")},
+        // Two more: it does not fit in column 37 and starts on the next line.
+        {"2", banner("2") + std::vector<std::string>{e1 + e2, rule} + summary("2", "123,456")},
+        // A multiple of three: a fresh line after the full row.
+        {"3", banner("3") + std::vector<std::string>{e1 + e2 + e3, rule} +
+                  summary("3", "123,456")},
+        {"4", banner("4") + std::vector<std::string>{e1 + e2 + e3, e4 + rule} +
+                  summary("4", "123,456")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        SetUp();
+        fake::machine().commandTail = c.argument;
+        console = krelo::ConsolePrinter();
+        sampler = ScriptedSampler{};
+        EXPECT_EQ(runOnce({123456}), 0);
+        EXPECT_EQ(sampler.next, static_cast<std::size_t>(std::stoi(c.argument)));
+        expectScreen(console, expected(c.rows));
+    }
+}
+
+// Entries of 22 characters (the overflow form) still make rows of three.
+TEST_F(Driver, OverflowWidthCountsKeepThreeEntriesARow) {
+    EXPECT_EQ(runOnce({12345678}), 0);
+    std::vector<std::string> rows = banner("30");
+    for (int row = 0; row < 10; ++row) {
+        std::string line;
+        for (int i = 1; i <= 3; ++i) {
+            line += "   #" + std::string(krelo::pictureField("###", row * 3 + i).view()) +
+                    " =  %12,345,678";
+        }
+        rows.push_back(line);
+    }
+    EXPECT_EQ(rows[8], "   #  1 =  %12,345,678   #  2 =  %12,345,678   #  3 =  %12,345,678");
+    rows = rows + std::vector<std::string>{rule} + summary("30", "%12,345,678");
+    expectScreen(console, expected(rows));
+}
+
+// Entries of 24 characters make rows of two; 28 lines scroll the text area five rows,
+// and the bottom row stays as the clearing left it.
+TEST_F(Driver, WideEntriesMakeRowsOfTwoAndTheRunScrolls) {
+    EXPECT_EQ(runOnce({-123456789}), 0);
+    std::vector<std::string> lines = banner("30");
+    for (int row = 0; row < 15; ++row) {
+        std::string line;
+        for (int i = 1; i <= 2; ++i) {
+            line += "   #" + std::string(krelo::pictureField("###", row * 2 + i).view()) +
+                    " =  %-123,456,789";
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines[8], "   #  1 =  %-123,456,789   #  2 =  %-123,456,789");
+    lines = lines + std::vector<std::string>{rule} + summary("30", "%-123,456,789");
+    ASSERT_EQ(lines.size(), 28u);
+    const std::vector<std::string> shown(lines.begin() + 5, lines.end());
+    expectScreen(console, expected(shown));
+    EXPECT_EQ(console.cursorRow(), 24);
+}
+
+TEST_F(Driver, KeyInTheFirstSecondHaltsAfterItsEntry) {
+    fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'q', 0x10});
+    EXPECT_EQ(runOnce({123456}), 0);
+    expectScreen(console,
+                 expected(banner("30") +
+                          std::vector<std::string>{
+                              "   #  1 =  123,456",
+                              " ********* Halting due to operator request. ***********"}));
+    EXPECT_EQ(sampler.next, 1u);
+    EXPECT_EQ(fake::machine().endRow, 11);
+    EXPECT_EQ(fake::machine().endColumn, 1);
+}
+
+// A halt after a full row: the row's own line end is the only one before the halting line.
+TEST_F(Driver, BreakRecordAfterTheThirdEntryHaltsWithoutABlankLine) {
+    fake::machine().keyPolls = {std::nullopt, std::nullopt, krelo::platform::KeyRecord{0, 0}};
+    EXPECT_EQ(runOnce({5}), 0);
+    expectScreen(console, expected(banner("30") +
+                                   std::vector<std::string>{
+                                       "   #  1 =        5   #  2 =        5   #  3 =        5",
+                                       " ********* Halting due to operator request. ***********"}));
+}
+
+TEST_F(Driver, MonochromeDisplayIsLightGreyOnBlack) {
+    fake::machine().equipment = 0x30 | 0x01;
+    fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'q', 0x10});
+    runOnce({1});
+    EXPECT_EQ(console.textAttribute(), 0x07);
+    EXPECT_EQ(screens::modelOf(console).attributes[24], std::string(80, '\x07'));
+}
+
+// A 32-bit total of thirty counts near two thousand million would wrap and give a
+// negative average; the total is kept in 64 bits.
+TEST_F(Driver, AverageOfCountsWhoseTotalPassesThirtyTwoBits) {
+    EXPECT_EQ(runOnce({2000000000, 2000000001}), 0);
+    EXPECT_EQ(screens::modelOf(console).text[19].substr(0, 57),
+              "      The average of the  30  amounts is:  %2,000,000,000");
+}
+
+// The real sampler and driver together, on the fake clock.
+TEST(Program, RunsTheSamplerAndRestoresTheDisplay) {
+    fake::reset();
+    fake::machine().clock = fake::countingClock({3, 1, 4});
+    fake::machine().keyPolls = {std::nullopt, std::nullopt, krelo::platform::KeyRecord{'x', 0}};
+    EXPECT_EQ(krelo::runProgram(), 0);
+    const auto screen = screens::displayOf(fake::machine());
+    EXPECT_EQ(screen.text[8].substr(0, 54),
+              "   #  1 =        3   #  2 =        1   #  3 =        4");
+    EXPECT_TRUE(fake::machine().ended);
+    EXPECT_EQ(fake::machine().endRow, 11);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "measure/second_sampler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace {
+
+using krelo::platform::TimeOfDay;
+
+std::string textOf(TimeOfDay time) {
+    krelo::ClockText text{};
+    krelo::makeClockText(time, text);
+    return std::string(text.begin(), text.end());
+}
+
+TEST(ClockText, RoundsToTheNearestSecond) {
+    struct Case {
+        TimeOfDay time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{12, 34, 56, 49}, "12:34:56"}, {{12, 34, 56, 50}, "12:34:57"},
+        {{9, 5, 7, 0}, "09:05:07"},     {{12, 59, 59, 50}, "13:00:00"},
+        {{12, 58, 59, 99}, "12:59:00"}, {{23, 59, 59, 49}, "23:59:59"},
+        {{23, 59, 59, 50}, "24:00:00"}, {{0, 0, 0, 49}, "00:00:00"},
+        {{0, 0, 0, 50}, "00:00:01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textOf(c.time), c.text);
+}
+
+// Plays a list of readings; a test fails if the sampler asks for more.
+struct ReadingScript {
+    std::vector<TimeOfDay> readings;
+    std::size_t next = 0;
+};
+
+std::int32_t measureWith(std::vector<TimeOfDay> readings, std::size_t* used = nullptr) {
+    fake::reset();
+    auto script = std::make_shared<ReadingScript>();
+    script->readings = std::move(readings);
+    fake::machine().clock = [script] {
+        if (script->next >= script->readings.size()) throw std::runtime_error("out of readings");
+        return script->readings[script->next++];
+    };
+    krelo::SecondSampler sampler;
+    const std::int32_t count = sampler.measure();
+    if (used) *used = script->next;
+    return count;
+}
+
+TEST(SecondSampler, CountsUpToAndIncludingTheReadingThatShowsTheNextSecond) {
+    std::size_t used = 0;
+    const std::int32_t count = measureWith(
+        {
+            {12, 34, 56, 10},  // reference: 56
+            {12, 34, 56, 20},  // waiting, not counted
+            {12, 34, 56, 60},  // boundary: 57
+            {12, 34, 56, 70},  // counted 1
+            {12, 34, 57, 40},  // counted 2
+            {12, 34, 57, 50},  // counted 3: shows 58, ends the second
+        },
+        &used);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(used, 6u);
+}
+
+TEST(SecondSampler, HalfSecondMarkIsTheBoundary) {
+    EXPECT_EQ(measureWith({{12, 34, 56, 0},
+                           {12, 34, 56, 49},
+                           {12, 34, 56, 50},
+                           {12, 34, 57, 49},
+                           {12, 34, 57, 50}}),
+              2);
+}
+
+TEST(SecondSampler, MidnightGivesOneBoundaryPerSecond) {
+    EXPECT_EQ(measureWith({
+                  {23, 59, 59, 30},  // 59
+                  {23, 59, 59, 50},  // 24:00:00: boundary to 00
+                  {0, 0, 0, 10},     // 00: counted
+                  {0, 0, 0, 49},     // 00: counted
+                  {0, 0, 0, 50},     // 01: counted, ends
+              }),
+              3);
+}
+
+TEST(SecondSampler, ClockSetBackOrForwardEndsThePhaseEarly) {
+    EXPECT_EQ(measureWith({{12, 0, 10, 0}, {12, 0, 11, 0}, {12, 0, 11, 10}, {11, 59, 30, 0}}), 2);
+    EXPECT_EQ(measureWith({{12, 0, 10, 0}, {12, 0, 11, 0}, {18, 30, 45, 0}}), 1);
+    // A set back during the wait is a boundary like any other.
+    EXPECT_EQ(measureWith({{12, 0, 10, 0}, {11, 0, 5, 0}, {11, 0, 5, 1}, {11, 0, 6, 0}}), 2);
+}
+
+TEST(SecondSampler, ScriptedCountsComeBackExactly) {
+    fake::reset();
+    fake::machine().clock = fake::countingClock({1, 2, 1000000});
+    krelo::SecondSampler sampler;
+    EXPECT_EQ(sampler.measure(), 1);
+    EXPECT_EQ(sampler.measure(), 2);
+    EXPECT_EQ(sampler.measure(), 1000000);
+}
+
+}  // namespace
