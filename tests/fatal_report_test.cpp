@@ -1,0 +1,121 @@
+// The fatal error report: its byte stream, its place on the screen, and its prompt.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "measure/program.h"
+#include "screen_support.h"
+
+namespace {
+
+using screens::rule;
+
+// The fake places every failing call at 0001:2345.
+const std::string at = " in module ZRQKRELO at address 0001:2345";
+
+const std::vector<std::string> prompt = {"pause", "discard", "await"};
+
+struct Case {
+    const char* argument;
+    const char* error;
+};
+const Case argumentErrors[] = {
+    {"3.5%", "Type mismatch"}, {"70000%", "Type mismatch"}, {"1E400", "Overflow"},
+    {"&H7FFFFFFF&", nullptr},  // fits: no error, a run of 30 seconds
+};
+
+TEST(FatalReport, ArgumentErrorsComeBeforeTheClearingWithThePrompt) {
+    for (const auto& c : argumentErrors) {
+        if (!c.error) continue;
+        SCOPED_TRACE(c.argument);
+        fake::reset();
+        fake::machine().commandTail = c.argument;
+        fake::machine().cursorRow = 3;
+        fake::machine().cursorColumn = 7;
+        EXPECT_EQ(krelo::runProgram(), 255);
+        // Not cleared: the report follows what the screen held, in the run's colours.
+        auto want = screens::expected({"", "", "", std::string(c.error) + at, "",
+                                       "Hit any key to return to system"},
+                                      80, 25, 0x07);
+        for (int row : {3, 5}) {  // the written characters carry the run's attribute
+            const std::size_t written = want.text[row].find_last_not_of(' ') + 1;
+            want.attributes[row].replace(0, written, written, '\x17');
+        }
+        EXPECT_EQ(screens::displayOf(fake::machine()), want);
+        EXPECT_EQ(fake::machine().promptEvents, prompt);
+        EXPECT_EQ(fake::machine().endRow, 7);
+        EXPECT_EQ(fake::machine().endColumn, 1);
+        EXPECT_EQ(fake::machine().readings, 0) << "nothing measured";
+    }
+}
+
+TEST(FatalReport, RedirectedStreamsGetTheReportWithoutThePrompt) {
+    for (bool outputRedirected : {true, false}) {
+        for (const auto& c : argumentErrors) {
+            if (!c.error) continue;
+            SCOPED_TRACE(std::string(c.argument) + (outputRedirected ? " > file" : " < file"));
+            fake::reset();
+            fake::machine().commandTail = c.argument;
+            fake::machine().outputRedirected = outputRedirected;
+            fake::machine().inputRedirected = !outputRedirected;
+            EXPECT_EQ(krelo::runProgram(), 255);
+            EXPECT_TRUE(fake::machine().promptEvents.empty());
+            if (outputRedirected) {
+                EXPECT_EQ(fake::machine().output, "\r\n" + std::string(c.error) + at + "\r\n");
+            } else {
+                const std::string report = std::string(c.error) + at;
+                EXPECT_EQ(screens::displayOf(fake::machine()).text[1].substr(0, report.size() + 1),
+                          report + " ");
+                EXPECT_EQ(fake::machine().endRow, 3);
+            }
+        }
+    }
+}
+
+TEST(FatalReport, ZeroDurationPrintsTheBannerAndTheRuleThenDivisionByZero) {
+    fake::reset();
+    fake::machine().commandTail = "0.4";
+    EXPECT_EQ(krelo::runProgram(), 255);
+    EXPECT_EQ(screens::displayOf(fake::machine()),
+              screens::expected({
+                  rule,
+                  "",
+                  "  A counter is incremented for each of  0  seconds.",
+                  "  The resulting factor varies with effective cpu speed.",
+                  "  Run with and without LAN, MS Windows, etc. installed.",
+                  "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
+                  "         pressing any key during run will halt program.",
+                  rule,
+                  rule,
+                  "",
+                  "Division by zero" + at,
+                  "",
+                  "Hit any key to return to system",
+              }));
+    EXPECT_EQ(fake::machine().promptEvents, prompt);
+    EXPECT_EQ(fake::machine().readings, 0);
+    EXPECT_EQ(fake::machine().endRow, 14);
+
+    fake::reset();
+    fake::machine().commandTail = "0.5";
+    fake::machine().outputRedirected = true;
+    EXPECT_EQ(krelo::runProgram(), 255);
+    const std::string& out = fake::machine().output;
+    const std::string tailWanted = rule + "\r\n" + rule + "\r\n\r\nDivision by zero" + at + "\r\n";
+    ASSERT_GE(out.size(), tailWanted.size());
+    EXPECT_EQ(out.substr(out.size() - tailWanted.size()), tailWanted);
+    EXPECT_NE(out.find("each of  0  seconds."), std::string::npos);
+}
+
+TEST(FatalReport, ArgumentThatFitsItsMarkRunsNormally) {
+    fake::reset();
+    fake::machine().commandTail = "2&";
+    fake::machine().clock = fake::countingClock({5, 6});
+    EXPECT_EQ(krelo::runProgram(), 0);
+    EXPECT_EQ(screens::displayOf(fake::machine()).text[8].substr(0, 37),
+              "   #  1 =        5   #  2 =        6 ");
+}
+
+}  // namespace
