@@ -1,0 +1,57 @@
+// Prints the text page (character, attribute per cell, row by row) that a run leaves
+// on the screen for given counts, from the same core and fake machine the unit tests
+// use. The DOS tests compare a dump of the real text page with it.
+//
+//   krelo_expected_screen [--tail TEXT] [--size W R] [--cursor ROW COL] [--key-at N]
+//                         [--monochrome] COUNT...
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "measure/program.h"
+
+int main(int argc, char** argv) {
+    fake::reset();
+    auto& m = fake::machine();
+    std::vector<std::int32_t> counts;
+    int keyAt = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--tail") {
+            m.commandTail = next();
+        } else if (arg == "--size") {
+            m.columns = std::atoi(next());
+            m.rows = std::atoi(next());
+        } else if (arg == "--cursor") {
+            m.cursorRow = std::atoi(next());
+            m.cursorColumn = std::atoi(next());
+        } else if (arg == "--key-at") {
+            keyAt = std::atoi(next());
+        } else if (arg == "--monochrome") {
+            m.equipment = 0x30;
+        } else {
+            counts.push_back(static_cast<std::int32_t>(std::strtol(arg.c_str(), nullptr, 10)));
+        }
+    }
+    if (counts.empty()) counts.push_back(0);
+    m.clock = fake::countingClock(counts);
+    for (int poll = 1; poll < keyAt; ++poll) m.keyPolls.push_back(std::nullopt);
+    if (keyAt > 0) m.keyPolls.push_back(krelo::platform::KeyRecord{'x', 0x2D});
+    const int status = krelo::runProgram();
+    for (const auto& cell : m.screen) {
+        std::fputc(cell.character, stdout);
+        std::fputc(cell.attribute, stdout);
+    }
+    std::fprintf(stderr, "status %d, cursor %d %d\n", status, m.endRow, m.endColumn);
+    return 0;
+}
