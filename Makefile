@@ -30,7 +30,7 @@ asan-test:
 bench:
 	cmake -S . -B $(BUILD)-bench -DKRELO_BENCH=ON -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	./$(BUILD)-bench/bench/krelo_bench
+	./$(BUILD)-bench/bench/krelo_bench --benchmark_filter="programCountStep|bareUnit" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
