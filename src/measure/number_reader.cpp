@@ -1,0 +1,199 @@
+#include "measure/number_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace krelo {
+namespace {
+
+// Walks the text. NUL never occurs inside an argument text, so it marks the end.
+class Cursor {
+  public:
+    explicit Cursor(const ArgumentText& text) : text_(text) {}
+
+    char peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
+    void advance() { ++position_; }
+
+    void skip(bool (*ignored)(char)) {
+        while (ignored(peek())) advance();
+    }
+
+  private:
+    const ArgumentText& text_;
+    std::size_t position_ = 0;
+};
+
+bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isInnerSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr NumberReading mismatch{ReadOutcome::typeMismatch, 0.0};
+constexpr NumberReading overflowed{ReadOutcome::overflow, 0.0};
+
+// whole: an integer written without point or exponent.
+NumberReading withTypeMark(char mark, double value, bool whole) {
+    switch (mark) {
+        case '%':
+            if (!whole || value < -32768.0 || value > 32767.0) return mismatch;
+            break;
+        case '&':
+            if (!whole || value < -2147483648.0 || value > 2147483647.0) return mismatch;
+            break;
+        default:
+            // "#" and "!" ask for a floating type, which the value already is. "@" (the
+            // fixed-point currency type) is our choice: accepted like them, changing
+            // nothing, so no argument ends the run for a type that plays no part here.
+            break;
+    }
+    return {ReadOutcome::value, value};
+}
+
+int digitIn(char c, int radix) {
+    if (isDigit(c) && c - '0' < radix) return c - '0';
+    if (radix == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// After the ampersand: H for hexadecimal, O or anything else for octal.
+NumberReading readAmpersandNumber(Cursor& cursor) {
+    int radix = 8;
+    int bitsPerDigit = 3;
+    if (cursor.peek() == 'H') {
+        radix = 16;
+        bitsPerDigit = 4;
+        cursor.advance();
+    } else if (cursor.peek() == 'O') {
+        cursor.advance();
+    }
+    bool negative = false;
+    if (cursor.peek() == '+' || cursor.peek() == '-') {
+        negative = cursor.peek() == '-';
+        cursor.advance();
+    }
+    // Digits beyond 32 bits push the oldest ones out; no white space inside.
+    std::uint32_t gathered = 0;
+    for (int digit = digitIn(cursor.peek(), radix); digit >= 0;
+         digit = digitIn(cursor.peek(), radix)) {
+        gathered = (gathered << bitsPerDigit) | static_cast<std::uint32_t>(digit);
+        cursor.advance();
+    }
+    if (negative) gathered = 0u - gathered;
+    const std::int32_t value = (gathered >> 16) == 0 ? static_cast<std::int16_t>(gathered)
+                                                     : static_cast<std::int32_t>(gathered);
+    return withTypeMark(cursor.peek(), static_cast<double>(value), true);
+}
+
+// 10 to the powers 1, 2, 4, ..., 256: enough for every exponent that can still give a
+// finite, non-zero double.
+constexpr long double tenToTwoToThe[] = {1e1L,  1e2L,  1e4L,   1e8L,  1e16L,
+                                         1e32L, 1e64L, 1e128L, 1e256L};
+
+// mantissa * 10^exponent in long double. On x86 (x87) that has a 64-bit mantissa: the
+// 19-digit mantissa and the factors up to 10^27 are exact, and the one rounding to
+// double that follows gives the nearest double except in rare near-halfway cases. Where
+// long double is only double (MSVC, 32-bit ARM), mantissas above 2^53 and the factors
+// are rounded on the way, so a result can be an ulp off and the 19th digit partly lost;
+// overflow is still caught, the product then being infinite or at least the largest double.
+long double scaled(std::uint64_t mantissa, int exponent) {
+    unsigned int remaining = static_cast<unsigned int>(exponent < 0 ? -exponent : exponent);
+    long double scale = 1.0L;
+    for (int bit = 0; remaining != 0; ++bit, remaining >>= 1) {
+        if (remaining & 1u) scale *= tenToTwoToThe[bit];
+    }
+    const long double value = static_cast<long double>(mantissa);
+    return exponent < 0 ? value / scale : value * scale;
+}
+
+constexpr int significantDigits = 19;
+
+NumberReading readDecimalNumber(Cursor& cursor) {
+    cursor.skip(isInnerSpace);
+    bool negative = false;
+    if (cursor.peek() == '+' || cursor.peek() == '-') {
+        negative = cursor.peek() == '-';
+        cursor.advance();
+    }
+
+    // value = mantissa * 10^exponent, with kept significant digits in the mantissa.
+    // The exponent counts at most one per byte of the text, so 64 bits never overflow.
+    std::uint64_t mantissa = 0;
+    int kept = 0;
+    std::int64_t exponent = 0;
+    bool point = false;
+    bool digitSeen = false;
+    for (;;) {
+        cursor.skip(isInnerSpace);
+        const char c = cursor.peek();
+        if (isDigit(c)) {
+            if (kept == 0 && c == '0') {
+                if (point) --exponent;  // a leading zero only moves the point
+            } else if (kept < significantDigits) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                ++kept;
+                if (point) --exponent;
+            } else if (!point) {
+                ++exponent;  // read and dropped, but still a place before the point
+            }
+            digitSeen = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == '.' && !digitSeen) {
+            // Another point before any digit is passed over; only after a digit does
+            // it end the number.
+        } else {
+            break;
+        }
+        cursor.advance();
+    }
+
+    bool exponentWritten = false;
+    if (cursor.peek() == 'E' || cursor.peek() == 'D') {
+        exponentWritten = true;
+        cursor.advance();
+        cursor.skip(isInnerSpace);
+        bool exponentNegative = false;
+        if (cursor.peek() == '+' || cursor.peek() == '-') {
+            exponentNegative = cursor.peek() == '-';
+            cursor.advance();
+        }
+        std::int32_t written = 0;
+        for (cursor.skip(isInnerSpace); isDigit(cursor.peek()); cursor.skip(isInnerSpace)) {
+            written = written * 10 + (cursor.peek() - '0');
+            if (written > 32767) written = 32767;
+            cursor.advance();
+        }
+        exponent += exponentNegative ? -written : written;
+    }
+    const bool whole = !point && !exponentWritten;
+
+    // The magnitude lies in [10^(kept-1+exponent), 10^(kept+exponent)); outside the
+    // double range that settles it without scaling.
+    double magnitude = 0.0;
+    if (mantissa != 0) {
+        if (kept - 1 + exponent >= 309) return overflowed;
+        if (kept + exponent > -325) {
+            const long double exact = scaled(mantissa, static_cast<int>(exponent));
+            if (exact >= static_cast<long double>(std::numeric_limits<double>::max())) {
+                return overflowed;
+            }
+            magnitude = static_cast<double>(exact);
+        }
+    }
+    const double value = negative && magnitude != 0.0 ? -magnitude : magnitude;
+    return withTypeMark(cursor.peek(), value, whole);
+}
+
+}  // namespace
+
+NumberReading readNumber(const ArgumentText& text) {
+    Cursor cursor(text);
+    cursor.skip(isLeadingSpace);
+    if (cursor.peek() == '&') {
+        cursor.advance();
+        return readAmpersandNumber(cursor);
+    }
+    return readDecimalNumber(cursor);
+}
+
+}  // namespace krelo
