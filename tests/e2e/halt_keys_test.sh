@@ -1,0 +1,28 @@
+# Any key halts the run after the current second's entry, status 0: letters, Enter,
+# Esc, arrow and function keys, Ctrl-C, Ctrl-\ and Ctrl-Z, and SIGINT from outside.
+source "$(dirname "$0")/lib.sh"
+
+halt_with() {
+    local how=$1
+    start_krelo 80 25
+    local pid
+    pid=$(krelo_pid)
+    wait_for_text "pressing any key" 10
+    if [ "$how" = SIGINT ]; then
+        kill -INT "$pid"
+    else
+        tm send-keys -t "$PANE" "$how"
+    fi
+    wait_for_end 20
+    [ "$(status)" = 0 ] || fail "$how: status $(status)"
+    capture
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+    [ "${#counts[@]}" = 1 ] || fail "$how: ${#counts[@]} entries, want 1"
+    expect_screen 80 25 --key-at 1
+    expect_terminal_restored 11 1 25
+    pass "halt by $how"
+}
+
+for key in x Enter Escape C-c 'C-\' C-z C-s Right F1 SIGINT; do
+    halt_with "$key"
+done

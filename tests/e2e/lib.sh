@@ -1,0 +1,128 @@
+# Shared by the end-to-end scripts: a private tmux server per script, a pane that runs
+# krelo inside a small wrapper (terminal modes before and after, exit status), waiting
+# and capturing. Source it with the krelo binary as $1.
+set -euo pipefail
+
+KRELO=$(realpath "${1:?usage: $0 path/to/krelo}")
+BUILD_DIR=$(dirname "$KRELO")
+EXPECTED_SCREEN=$BUILD_DIR/tests/krelo_expected_screen
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SCREEN_PY="python3 $E2E_DIR/screen.py"
+WORK=$(mktemp -d)
+SOCKET=krelo-e2e-$$-$RANDOM
+PANE=t
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server >/dev/null 2>&1 || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+skip_unless() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+skip_unless tmux python3
+
+# wait_for FILE SECONDS: until FILE exists.
+wait_for() {
+    local file=$1 limit=$2 waited=0
+    while [ ! -e "$file" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -lt $((limit * 10)) ] || fail "timed out after ${limit}s waiting for $file"
+    done
+}
+
+# start_krelo W H [ARG...]: a fresh pane of W x H running krelo with the arguments;
+# $WORK/before and $WORK/after get `stty -g`, $WORK/status the exit status. REDIRECT, when
+# set, is appended to krelo's command line (e.g. "> file").
+start_krelo() {
+    local width=$1 height=$2
+    shift 2
+    rm -f "$WORK"/before "$WORK"/after "$WORK"/status
+    tm kill-server >/dev/null 2>&1 || true
+    {
+        echo "stty -g > $WORK/before"
+        printf '%q ' "$KRELO" "$@"
+        echo "${REDIRECT:-}"
+        echo "echo \$? > $WORK/status.tmp"
+        echo "stty -g > $WORK/after"
+        echo "mv $WORK/status.tmp $WORK/status"
+        echo "exec sleep 100000"
+    } >"$WORK/wrapper.sh"
+    tm new-session -d -x "$width" -y "$height" -s "$PANE" "sh $WORK/wrapper.sh"
+    wait_for "$WORK/before" 10
+}
+
+# The pid of krelo in the pane, once it runs.
+krelo_pid() {
+    local shell_pid pid tries=0
+    shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
+    while ! pid=$(pgrep -P "$shell_pid" -x krelo); do
+        sleep 0.05
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "krelo did not start"
+    done
+    echo "$pid"
+}
+
+# wait_for_text TEXT SECONDS: until the pane shows TEXT.
+wait_for_text() {
+    local text=$1 limit=$2 waited=0
+    until tm capture-pane -p -t "$PANE" | grep -qF -- "$text"; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -lt $((limit * 10)) ] || {
+            tm capture-pane -p -t "$PANE" >&2
+            fail "timed out waiting for '$text'"
+        }
+    done
+}
+
+wait_for_end() { wait_for "$WORK/status" "${1:-120}"; }
+status() { cat "$WORK/status"; }
+
+capture() { tm capture-pane -p -e -N -t "$PANE" >"$WORK/capture"; }
+cursor_state() { tm display -p -t "$PANE" '#{cursor_flag} #{cursor_y} #{cursor_x} #{scroll_region_upper},#{scroll_region_lower}'; }
+
+# The terminal after the run: modes as before, cursor shown on ROW (1-based) at COLUMN,
+# scrolling region the whole pane of HEIGHT rows.
+expect_terminal_restored() {
+    local row=$1 column=$2 height=$3
+    cmp -s "$WORK/before" "$WORK/after" || fail "stty -g changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
+    local want="1 $((row - 1)) $((column - 1)) 0,$((height - 1))"
+    [ "$(cursor_state)" = "$want" ] || fail "cursor/region '$(cursor_state)', want '$want'"
+}
+
+# expect_screen W H [expected_screen options...]: the capture equals the model's screen
+# for the counts the pane shows. With MASK_DIGITS=1 digits match any digit (for screens
+# too small to keep the counts in view). The model's end position goes to
+# $WORK/model_end as "ROW COLUMN".
+expect_screen() {
+    local width=$1 height=$2
+    shift 2
+    capture
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+    "$EXPECTED_SCREEN" --size "$width" "$height" "$@" "${counts[@]}" >"$WORK/cells" 2>"$WORK/model_log"
+    sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$WORK/model_log" >"$WORK/model_end"
+    $SCREEN_PY compare "$WORK/capture" "$WORK/cells" "$width" "$height" \
+        ${MASK_DIGITS:+--mask-digits} || fail "screen differs from the model"
+}
+
+# The terminal restored with the cursor where the model's run ended.
+expect_terminal_restored_as_model() {
+    local height=$1
+    read -r row column <"$WORK/model_end"
+    expect_terminal_restored "$row" "$column" "$height"
+}

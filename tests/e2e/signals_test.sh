@@ -1,0 +1,66 @@
+# Signals: SIGTERM, SIGHUP and SIGQUIT restore the terminal and end krelo by the same
+# signal; SIGTSTP gives the terminal back while stopped and SIGCONT takes it again and
+# redraws; a resize changes nothing; redirected output keeps every entry.
+source "$(dirname "$0")/lib.sh"
+
+for signal in TERM HUP QUIT; do
+    start_krelo 80 25
+    pid=$(krelo_pid)
+    wait_for_text "#  1 =" 10
+    kill -s "$signal" "$pid"
+    wait_for_end 10
+    number=$(kill -l "$signal")
+    [ "$(status)" = $((128 + number)) ] || fail "SIG$signal: status $(status), want $((128 + number))"
+    # The cursor shows where the writer stood: after the first entry, row 9 column 19.
+    expect_terminal_restored 9 19 25
+    pass "SIG$signal: terminal restored, status $((128 + number))"
+done
+
+# Redirected output holds every entry printed before the signal.
+exec 3< <(exec sleep 100000)
+"$KRELO" <&3 >"$WORK/out" &
+pid=$!
+for _ in $(seq 1 100); do
+    grep -q '#  2 =' "$WORK/out" && break
+    sleep 0.05
+done
+kill -TERM "$pid"
+got=0
+wait "$pid" || got=$?
+[ "$got" = 143 ] || fail "SIGTERM with output in a file: status $got"
+tr -d '\r' <"$WORK/out" | grep -qE '#  2 =  %?[0-9,]+' || fail "entries lost: $(tail -c 100 "$WORK/out")"
+pass "SIGTERM with output in a file: entries kept"
+
+# Stop from outside: the terminal is sane while stopped; after SIGCONT the run goes on
+# and ends with a correct report, the screen drawn again over what was written meanwhile.
+start_krelo 80 25 3
+pid=$(krelo_pid)
+wait_for_text "#  1 =" 10
+kill -TSTP "$pid"
+for _ in $(seq 1 50); do
+    [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
+    sleep 0.05
+done
+[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "SIGTSTP did not stop krelo"
+tty=$(tm display -p -t "$PANE" '#{pane_tty}')
+[ "$(stty -g <"$tty")" = "$(cat "$WORK/before")" ] || fail "terminal modes not restored while stopped"
+state=$(cursor_state)
+[ "${state%% *}" = 1 ] || fail "cursor hidden while stopped: $state"
+[ "${state##* }" = "0,24" ] || fail "scrolling region kept while stopped: $state"
+printf '\033[2J\033[Hscribbled over while stopped' >"$tty"
+kill -CONT "$pid"
+wait_for_end 20
+[ "$(status)" = 0 ] || fail "after SIGCONT: status $(status)"
+expect_screen 80 25 --tail 3
+expect_terminal_restored_as_model 25
+pass "SIGTSTP and SIGCONT: sane while stopped, redrawn, correct report"
+
+# A resize during the run is not followed and breaks nothing.
+start_krelo 80 25 3
+wait_for_text "#  1 =" 10
+tm resize-window -t "$PANE" -x 100 -y 30
+wait_for_end 20
+[ "$(status)" = 0 ] || fail "resize: status $(status)"
+tm resize-window -t "$PANE" -x 80 -y 25
+expect_screen 80 25 --tail 3
+pass "resize during the run: the layout of the start, status 0"

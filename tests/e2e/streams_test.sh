@@ -1,0 +1,91 @@
+# Standard streams that are not the console: files, pipes, /dev/null and /dev/full, each
+# output compared byte for byte with the model's stream for the counts it printed.
+source "$(dirname "$0")/lib.sh"
+
+# An input that stays open with nothing in it, like a keyboard nobody touches.
+exec 3< <(exec sleep 100000)
+trap 'kill $! 2>/dev/null || true; cleanup' EXIT
+
+# The counts in a redirected report, in order.
+counts_of() { tr -d '\r' <"$1" | grep -oE '#[ %]*[0-9]+ =  %?-?[0-9,]+' | sed 's/.*=  %\{0,1\}//; s/,//g'; }
+
+# expect_stream FILE [expected_screen options...]: FILE equals the model's stream.
+expect_stream() {
+    local file=$1
+    shift
+    mapfile -t counts < <(counts_of "$file")
+    "$EXPECTED_SCREEN" --stream "$@" "${counts[@]}" >"$WORK/want" 2>/dev/null
+    # The fake places a fatal error at 0001:2345; the real address differs by build.
+    sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address 0001:2345/' "$file" >"$WORK/got"
+    cmp "$WORK/want" "$WORK/got" || {
+        diff <(od -c "$WORK/want") <(od -c "$WORK/got") | head -20 >&2
+        fail "$file differs from the model's stream ($*)"
+    }
+}
+
+run() { # run STATUS_WANTED ARGS... ; output in $WORK/out, stdin as given by the caller
+    local want=$1
+    shift
+    local got=0
+    "$KRELO" "$@" >"$WORK/out" || got=$?
+    [ "$got" = "$want" ] || fail "krelo $*: status $got, want $want"
+}
+
+# An empty input ends the run right after the first entry, with no line end.
+run 0 3 </dev/null
+expect_stream "$WORK/out" --tail 3 --input ""
+[ "$(counts_of "$WORK/out" | wc -l)" = 1 ] || fail "/dev/null: not exactly one entry"
+tail -c 2 "$WORK/out" | od -c | grep -q '\\r' && fail "/dev/null: a line end after the entry"
+pass "stdin /dev/null: banner and first entry, status 0"
+
+# A one-byte file is one key: the halting line after the first entry.
+printf 'q' >"$WORK/key"
+run 0 3 <"$WORK/key"
+expect_stream "$WORK/out" --tail 3 --input q
+grep -q 'Halting due to operator request' "$WORK/out" || fail "no halting line"
+pass "stdin of one byte: halts after the first entry"
+
+# A closed standard input counts as its end.
+run 0 3 <&-
+expect_stream "$WORK/out" --tail 3 --input ""
+pass "closed stdin: ends after the first entry"
+
+# A pipe that stays open with nothing in it lets the run go its full length.
+run 0 4 <&3
+expect_stream "$WORK/out" --tail 4 --input-open
+[ "$(counts_of "$WORK/out" | wc -l)" = 4 ] || fail "open pipe: not four entries"
+grep -q 'The average of the  4  amounts is:' "$WORK/out" || fail "open pipe: no average"
+pass "4-second run into a file equals the model's stream"
+
+# Each entry reaches the file before the next second is measured.
+"$KRELO" 3 <&3 >"$WORK/live" &
+live=$!
+seen=""
+for _ in $(seq 1 100); do
+    n=$(counts_of "$WORK/live" | wc -l)
+    case "$n" in 1 | 2) seen="$seen$n" ;; esac
+    kill -0 "$live" 2>/dev/null || break
+    sleep 0.05
+done
+wait "$live" || fail "live run failed"
+case "$seen" in *1*2*) ;; *) fail "entries did not arrive one by one (saw '$seen')" ;; esac
+pass "entries reach the file as they are measured"
+
+# Failed writes are ignored: no signal, status 0.
+run 0 2 <&3 >/dev/full
+status=0
+"$KRELO" 2 <&3 | head -c 20 >"$WORK/head" || true
+status=${PIPESTATUS[0]}
+[ "$status" = 0 ] || fail "closed pipe: status $status"
+[ "$(wc -c <"$WORK/head")" = 20 ] || fail "closed pipe: head got $(wc -c <"$WORK/head") bytes"
+pass "/dev/full and a closed pipe: status 0"
+
+# The fatal report without its prompt, and no wait, when a stream is redirected.
+for case in "3.5%:--tail 3.5%" "1E400:--tail 1E400" "0.5:--tail 0.5"; do
+    arg=${case%%:*}
+    timeout 10 "$KRELO" "$arg" <&3 >"$WORK/out" && fail "krelo $arg: status 0" || got=$?
+    [ "$got" = 255 ] || fail "krelo $arg: status $got, want 255"
+    expect_stream "$WORK/out" ${case#*:} --input-open
+    grep -q 'Hit any key' "$WORK/out" && fail "krelo $arg: prompt written"
+done
+pass "fatal reports into a file: status 255, no prompt"
