@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,)
 
-.PHONY: all build run test asan-test bench install clean
+.PHONY: all build run test asan-test bench install deb clean dos
 
 all: build
 
@@ -32,8 +32,16 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	./$(BUILD)-bench/bench/krelo_bench --benchmark_filter="programCountStep|bareUnit" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# KRELO.COM for DOS, from the same core with the DOS backend, into $(BUILD)/dos.
+dos:
+	$(MAKE) -f src/console/dos/dos.mk OUT=$(abspath $(BUILD))/dos $(if $(CI),WERROR=1,)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, into $(BUILD).
+deb: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench

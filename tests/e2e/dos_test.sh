@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# KRELO.COM in DOSBox, run headless from a batch file: the text page dumped after a run
+# KRELO.COM in DOSBox, run headless from a batch file. The text page dumped after a run
 # and the redirected streams are compared byte for byte with what the host core's model
-# gives for the counts the run printed. Also the exit statuses (ERRORLEVEL) and the code
-# location of the fatal report. On a VGA, a CGA and a Hercules (monochrome) machine.
+# gives for the counts the run printed; so are the cursor left behind, the exit statuses
+# (ERRORLEVEL) and the code location of the fatal report. On a VGA (80 x 25, 40 x 25,
+# 80 x 50), a CGA and a Hercules (monochrome) machine.
 #   bash dos_test.sh path/to/build/krelo
 set -uo pipefail
 
@@ -30,6 +31,10 @@ dos=$build/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
 
 # ---- DOSBox sessions ------------------------------------------------------------------
 
@@ -37,7 +42,7 @@ failures=0
 new_drive() {
     drive=$work/$1
     mkdir -p "$drive"
-    cp "$dos/KRELO.COM" "$dos/SCRDUMP.COM" "$dos/STUFFKEY.COM" "$drive/"
+    cp "$dos"/{KRELO,SCRDUMP,STUFFKEY,SETMODE}.COM "$drive/"
     printf 'x' >"$drive/KEY.TXT"
     : >"$drive/EMPTY.TXT"
     printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
@@ -50,6 +55,15 @@ status_of() {
     bat "IF NOT ERRORLEVEL 1 ECHO $1 0 >> STATUS.TXT"
     bat "IF ERRORLEVEL 255 ECHO $1 255 >> STATUS.TXT"
     bat "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 255 ECHO $1 other >> STATUS.TXT"
+}
+
+# A run on the screen: the page dumped before (for the cursor shape) and after it.
+# Dump names are the DOS names <id>A.BIN and <id>B.BIN.
+screen_run() {  # id krelo-command
+    bat "SCRDUMP $1A.BIN"
+    bat "$2"
+    status_of "$1"
+    bat "SCRDUMP $1B.BIN"
 }
 
 # Runs RUN.BAT on the drive in DOSBox, headless, bounded in time.
@@ -76,18 +90,16 @@ C:
 CALL RUN.BAT
 EXIT
 EOF
-    if ! HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout 150 dosbox -conf "$work/$machine.conf" >"$work/$machine.log" 2>&1; then
-        echo "FAIL: the DOSBox session on $machine did not end by itself"
-        failures=$((failures + 1))
-    fi
+    HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        timeout 150 dosbox -conf "$work/$machine.conf" >"$work/$machine.log" 2>&1 ||
+        fail "the DOSBox session on $machine did not end by itself"
 }
 
-# ---- Comparisons ----------------------------------------------------------------------
+# ---- Reading dumps and streams ----------------------------------------------------------
 
-# The characters of a text page dump, one line per row of 80.
-page_text() {
-    LC_ALL=C od -An -v -tu1 -w160 "$1" | LC_ALL=C awk '{
+# The characters of a page, one line per row of the given width.
+page_text() {  # file columns
+    LC_ALL=C od -An -v -tu1 -w$(($2 * 2)) "$1" | LC_ALL=C awk '{
         text = ""
         for (i = 1; i <= NF; i += 2) text = text ($i < 32 || $i > 126 ? "?" : sprintf("%c", $i))
         print text
@@ -96,8 +108,8 @@ page_text() {
 
 # For reading a difference: each row's characters (196 as "-"), and under them its
 # attributes in hexadecimal.
-page_listing() {
-    LC_ALL=C od -An -v -tu1 -w160 "$1" | LC_ALL=C awk '{
+page_listing() {  # file columns
+    LC_ALL=C od -An -v -tu1 -w$(($2 * 2)) "$1" | LC_ALL=C awk '{
         text = ""; attributes = ""
         for (i = 1; i <= NF; i += 2) {
             text = text ($i == 196 ? "-" : $i < 32 || $i > 126 ? "?" : sprintf("%c", $i))
@@ -113,44 +125,60 @@ counts_in() {
         sed 's/.*= *//; s/[%,]//g' | tr '\n' ' '
 }
 
-compare() {  # name expected actual page|stream
-    local name=$1 expected=$2 actual=$3
+# The four bytes after a page dump: cursor row and column from 0, shape start and end.
+cursor_of() { od -An -tu1 -j"$2" "$1" | xargs; }
+shape_of() { od -An -tu1 -j$(($2 + 2)) "$1" | xargs; }
+
+# ---- Comparisons ----------------------------------------------------------------------
+
+compare() {  # name expected actual columns (0 for a stream)
+    local name=$1 expected=$2 actual=$3 columns=$4
     if [ ! -f "$actual" ]; then
-        echo "FAIL $name: $(basename "$actual") was not written"
-        failures=$((failures + 1))
+        fail "$name: $(basename "$actual") was not written"
     elif cmp -s "$expected" "$actual"; then
         echo "ok   $name"
     else
-        echo "FAIL $name: expected (<) and DOSBox (>) differ"
-        if [ "$4" = page ]; then
-            diff <(page_listing "$expected") <(page_listing "$actual")
+        fail "$name: expected (<) and DOSBox (>) differ"
+        if [ "$columns" -gt 0 ]; then
+            diff <(page_listing "$expected" "$columns") <(page_listing "$actual" "$columns")
         else
             diff <(od -An -c "$expected") <(od -An -c "$actual")
         fi
-        failures=$((failures + 1))
     fi
 }
 
-# The model's page or stream for the counts a dump or a stream shows. A run that printed
-# no entry where the model expects some leaves the tool without counts; it fails then.
+# The model's page or stream for the counts a run printed. A run that printed no entry
+# where the model expects some leaves the tool short of counts; it fails then.
 model() {  # name counts expected-tool-arguments...
     local name=$1 counts=$2
     shift 2
     # shellcheck disable=SC2086
-    if ! "$expected_tool" "$@" $counts >"$work/$name.expected" 2>"$work/$name.tool"; then
-        echo "FAIL $name: no model for the counts \"$counts\": $(tail -1 "$work/$name.tool")"
-        failures=$((failures + 1))
-        return 1
-    fi
+    "$expected_tool" "$@" $counts >"$work/$name.expected" 2>"$work/$name.tool" && return
+    fail "$name: no model for the counts \"$counts\": $(tail -1 "$work/$name.tool")"
+    return 1
 }
 
-# A page dump against the model's page for the counts the dump shows.
-check_page() {  # name dump expected-tool-arguments...
-    local name=$1 dump=$drive/$2
-    shift 2
-    [ -f "$dump" ] || { compare "$name" /dev/null "$dump" page; return; }
-    model "$name" "$(page_text "$dump" | counts_in)" "$@" || { page_text "$dump"; return; }
-    compare "$name" "$work/$name.expected" "$dump" page
+# The page after a screen run against the model's page for the counts it shows; the
+# cursor where the model's writer stopped, with the shape it had before the run.
+check_page() {  # id columns rows expected-tool-arguments...
+    local id=$1 columns=$2 rows=$3
+    shift 3
+    local size=$((columns * rows * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
+    [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
+    head -c "$size" "$after" >"$work/$id.page"
+    model "$id" "$(page_text "$work/$id.page" "$columns" | counts_in)" \
+        --size "$columns" "$rows" "$@" || { page_text "$work/$id.page" "$columns"; return; }
+    compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
+
+    local row column expected actual
+    read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
+    actual=$(cursor_of "$after" "$size")
+    if [ "$actual" = "$expected" ]; then
+        echo "ok   $id cursor"
+    else
+        fail "$id: cursor (row, column from 0, shape) $actual, expected $expected"
+    fi
 }
 
 # A redirected output against the model's stream for the counts it shows. The code
@@ -160,11 +188,20 @@ mask_location() { LC_ALL=C sed 's/ at address [0-9A-F]\{4\}:[0-9A-F]\{4\}/ at ad
 check_stream() {  # name file expected-tool-arguments...
     local name=$1 file=$drive/$2
     shift 2
-    [ -f "$file" ] || { compare "$name" /dev/null "$file" stream; return; }
+    [ -f "$file" ] || { fail "$name: $2 was not written"; return; }
     model "$name" "$(counts_in <"$file")" --stream "$@" || { cat "$file"; return; }
     mask_location <"$work/$name.expected" >"$work/$name.expected-masked"
     mask_location <"$file" >"$work/$name.actual"
-    compare "$name" "$work/$name.expected-masked" "$work/$name.actual" stream
+    compare "$name" "$work/$name.expected-masked" "$work/$name.actual" 0
+}
+
+# A page that shows nothing but the cleared screen, light grey on blue.
+check_cleared() {  # name dump
+    local row
+    row=$(printf ' \x17%.0s' $(seq 80))
+    for _ in $(seq 25); do printf '%s' "$row"; done >"$work/$1.expected"
+    head -c 4000 "$drive/$2" >"$work/$1.page"
+    compare "$1" "$work/$1.expected" "$work/$1.page" 80
 }
 
 check_status() {  # name expected
@@ -173,13 +210,13 @@ check_status() {  # name expected
     if [ "$got" = "$2" ]; then
         echo "ok   $1 status $2"
     else
-        echo "FAIL $1: exit status ${got:-unknown}, expected $2"
-        failures=$((failures + 1))
+        fail "$1: exit status ${got:-unknown}, expected $2"
     fi
 }
 
-# The fatal report's location must be our code segment and the return address of a
-# call of fatalError in KRELO.COM.
+# The fatal report's location: the return address of a call of fatalError in KRELO.COM,
+# in our code segment (the same for every report of one session).
+locations=()
 check_location() {  # name file
     local location offset
     location=$(LC_ALL=C grep -ao 'at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$drive/$2" | cut -c12-)
@@ -190,69 +227,63 @@ check_location() {  # name file
         echo "ok   $1 location $location"
         locations+=("${location%:*}")
     else
-        echo "FAIL $1: location ${location:-none} is not the return from a fatalError call"
-        failures=$((failures + 1))
+        fail "$1: location ${location:-none} is not the return from a fatalError call"
     fi
 }
 
-blank_page() {  # a cleared 80 x 25 page in attribute $1
-    local cell row=""
-    cell=$(printf " \\x$1")
-    for _ in $(seq 80); do row+=$cell; done
-    for _ in $(seq 25); do printf '%s' "$row"; done
-}
-
-# ---- VGA: the screen, the streams, the keys, the fatal reports --------------------------
+# ---- VGA --------------------------------------------------------------------------------
 
 new_drive vga
-bat "KRELO 2"
-status_of screen
-bat "SCRDUMP SCREEN.BIN"
+screen_run S1 "KRELO 2"
 bat "STUFFKEY 2D78"
-bat "KRELO 5"
-status_of key-screen
-bat "SCRDUMP KEY.BIN"
-bat "KRELO 3 < KEY.TXT"
-status_of key-input
-bat "SCRDUMP KEYIN.BIN"
+screen_run S2 "KRELO 5"
+screen_run S3 "KRELO 3 < KEY.TXT"
 bat "KRELO 3 > STREAM.TXT"
 status_of stream
-bat "SCRDUMP BLANK.BIN"
+bat "SCRDUMP CLEARED.BIN"
+# NUL is a device but not the console: redirected too.
+bat "KRELO 1 > NUL"
+bat "SCRDUMP NULDEV.BIN"
 bat "KRELO 3 < EMPTY.TXT > ENDIN.TXT"
 status_of end-of-input
 # Keys from the BIOS buffer: Ctrl-C must not end the run by itself; F1 has no character;
 # the enhanced keyboard's Right arrow comes as E0h with its scan code.
 keys=("CTRLC 2E03" "F1 3B00" "RIGHT E04D")
 for key in "${keys[@]}"; do
-    set -- $key
-    bat "STUFFKEY $2"
-    bat "KRELO 5 > $1.TXT"
-    status_of "$1"
+    read -r name code <<<"$key"
+    bat "STUFFKEY $code"
+    bat "KRELO 5 > $name.TXT"
+    status_of "$name"
 done
 bat "KRELO 3.5%% > MISMATCH.TXT"
 status_of mismatch
 bat "KRELO 0.5 > DIVZERO.TXT"
 status_of division
+# Other text modes: 40 columns, and 50 rows with the 8 x 8 font.
+bat "SETMODE 01"
+screen_run S4 "KRELO 2"
+bat "SETMODE 03 font"
+screen_run S5 "KRELO 2"
+bat "SETMODE 03"
 run_session svga_s3
 
-check_page screen SCREEN.BIN --tail " 2"
-check_status screen 0
-check_page key-screen KEY.BIN --tail " 5" --key-at 1
-check_status key-screen 0
-check_page key-input KEYIN.BIN --tail " 3" --input x
-check_status key-input 0
+check_page S1 80 25 --tail " 2"
+check_status S1 0
+check_page S2 80 25 --tail " 5" --key-at 1
+check_status S2 0
+check_page S3 80 25 --tail " 3" --input x
+check_status S3 0
 check_stream stream STREAM.TXT --tail " 3"
 check_status stream 0
-blank_page 17 >"$work/blank.expected"
-compare stream-page "$work/blank.expected" "$drive/BLANK.BIN" page
+check_cleared stream-page CLEARED.BIN
+check_cleared nul-device-page NULDEV.BIN
 check_stream end-of-input ENDIN.TXT --tail " 3" --input ""
 check_status end-of-input 0
 for key in "${keys[@]}"; do
-    set -- $key
-    check_stream "$1" "$1.TXT" --tail " 5" --key-at 1
-    check_status "$1" 0
+    read -r name code <<<"$key"
+    check_stream "$name" "$name.TXT" --tail " 5" --key-at 1
+    check_status "$name" 0
 done
-locations=()
 check_stream mismatch MISMATCH.TXT --tail " 3.5%"
 check_status mismatch 255
 check_location mismatch MISMATCH.TXT
@@ -260,23 +291,24 @@ check_stream division DIVZERO.TXT --tail " 0.5"
 check_status division 255
 check_location division DIVZERO.TXT
 if [ "${#locations[@]}" -eq 2 ] && [ "${locations[0]}" != "${locations[1]}" ]; then
-    echo "FAIL: the two reports name different code segments: ${locations[*]}"
-    failures=$((failures + 1))
+    fail "the two reports name different code segments: ${locations[*]}"
 fi
+check_page S4 40 25 --tail " 2"
+check_page S5 80 50 --tail " 2"
 
 # ---- CGA (cells written in the retrace, border) and Hercules (mode 7 at B000h) ----------
 
 new_drive cga
-bat "KRELO 1"
-bat "SCRDUMP SCREEN.BIN"
+screen_run C1 "KRELO 1"
 run_session cga
-check_page cga SCREEN.BIN --tail " 1"
+check_page C1 80 25 --tail " 1"
+check_status C1 0
 
 new_drive hercules
-bat "KRELO 1"
-bat "SCRDUMP SCREEN.BIN"
+screen_run H1 "KRELO 1"
 run_session hercules
-check_page hercules SCREEN.BIN --tail " 1" --monochrome
+check_page H1 80 25 --tail " 1" --monochrome
+check_status H1 0
 
 [ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }
 echo "all DOS checks passed"

@@ -1,0 +1,61 @@
+# The DOS build: KRELO.COM from the unchanged core and the DOS backend, with g++ in its
+# 16-bit mode, freestanding; no C or C++ runtime and no libgcc. Kept apart from the CMake
+# build so that the host build never needs -m16. Also the DOS helpers of the tests.
+#   make -f src/console/dos/dos.mk OUT=build/dos
+
+ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST)))../../..)
+OUT ?= $(ROOT)/build/dos
+CXX ?= g++
+OBJCOPY ?= objcopy
+
+DOS_FLAGS := -m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-stack-protector \
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 \
+    -ffunction-sections -fdata-sections
+CXXFLAGS_DOS := -std=c++20 -Os $(DOS_FLAGS) -fno-exceptions -fno-rtti -fno-threadsafe-statics \
+    -fno-use-cxa-atexit -Wall -Wextra -Wpedantic $(if $(WERROR),-Werror,) -I$(ROOT)/src
+ASFLAGS_DOS := -m16 -march=i386
+LDFLAGS_DOS := -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments
+
+CORE_SOURCES := $(wildcard $(ROOT)/src/measure/*.cpp $(ROOT)/src/console/*.cpp)
+BACKEND_SOURCES := $(wildcard $(ROOT)/src/console/dos/*.cpp)
+BACKEND_ASM := $(ROOT)/src/console/dos/start.S $(ROOT)/src/console/dos/machine.S
+
+obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
+KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
+
+.PHONY: all
+all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM
+
+$(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp
+	@mkdir -p $(dir $@)
+	$(CXX) $(CXXFLAGS_DOS) -MMD -MP -c $< -o $@
+
+$(OUT)/obj/%.S.o: $(ROOT)/%.S
+	@mkdir -p $(dir $@)
+	$(CXX) $(ASFLAGS_DOS) -c $< -o $@
+
+$(OUT)/KRELO.elf: $(KRELO_OBJECTS) $(ROOT)/src/console/dos/com.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld -Wl,-Map=$(OUT)/KRELO.map \
+	    $(KRELO_OBJECTS) -o $@
+
+# The helpers are a few instructions each: their own entry, no runtime.
+$(OUT)/%.elf: $(OUT)/obj/tests/dos/%.S.o $(ROOT)/tests/dos/helper.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/tests/dos/helper.ld $< -o $@
+
+$(OUT)/KRELO.COM: $(OUT)/KRELO.elf
+	$(OBJCOPY) -O binary $< $@
+	@top=$$(nm $< | awk '$$3 == "stackTop" { print $$1 }'); \
+	    echo "KRELO.COM: $$(stat -c %s $@) bytes; with data and stack $$((0x$$top)) of the" \
+	        "65536 bytes of its segment"
+
+$(OUT)/SCRDUMP.COM: $(OUT)/scrdump.elf
+	$(OBJCOPY) -O binary $< $@
+
+$(OUT)/STUFFKEY.COM: $(OUT)/stuffkey.elf
+	$(OBJCOPY) -O binary $< $@
+
+$(OUT)/SETMODE.COM: $(OUT)/setmode.elf
+	$(OBJCOPY) -O binary $< $@
+
+.SECONDARY:
+-include $(KRELO_OBJECTS:.o=.d)

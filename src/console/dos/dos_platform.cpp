@@ -1,0 +1,361 @@
+// The DOS implementation of platform.h, for a .COM program in real mode. Services used:
+//   DOS (int 21h)      2Ch time of day; 33h break checking; 35h/25h the Ctrl-C vector;
+//                      4400h device information; 3Fh/40h read and write one byte;
+//                      0Ch flush the keyboard buffer and read a key without echo
+//   video (int 10h)    00h set mode (only when the display is not in a text mode);
+//                      01h cursor shape; 02h/03h cursor position; 06h scroll up;
+//                      09h character and attribute (the bottom row); 0Fh mode;
+//                      1130h rows (EGA and VGA only); 1002h palette; 0Bh CGA border
+//   keyboard (int 16h) 01h/00h check and read; 11h/10h on an enhanced keyboard
+//   memory             the text page (B800h, B000h in mode 7), the equipment byte
+//                      0040:0010, the keyboard flags 0040:0096, the page start 0040:004E
+#include "console/dos/machine.h"
+#include "console/platform.h"
+#include "measure/program.h"
+
+extern "C" const char kreloProgramPrefix[256];  // at offset 0 of our segment (com.ld)
+
+namespace krelo::platform {
+namespace {
+
+using dos::Registers;
+
+constexpr std::uint16_t biosDataSegment = 0x40;
+constexpr std::uint16_t equipmentOffset = 0x10;
+constexpr std::uint16_t pageStartOffset = 0x4E;
+constexpr std::uint16_t keyboardFlagsOffset = 0x96;
+constexpr std::uint8_t enhancedKeyboardBit = 0x10;
+
+constexpr std::uint16_t colourTextSegment = 0xB800;
+constexpr std::uint16_t monochromeTextSegment = 0xB000;
+constexpr std::uint8_t monochromeMode = 7;
+constexpr std::uint16_t hiddenCursorShape = 0x2000;
+
+constexpr std::uint16_t standardInput = 0;
+constexpr std::uint16_t standardOutput = 1;
+
+Registers video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                std::uint16_t dx = 0) {
+    Registers r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    dos::kreloVideoService(&r);
+    return r;
+}
+
+Registers dosService(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                     std::uint16_t dx = 0) {
+    Registers r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    r.ds = r.es = dos::kreloCodeSegment();
+    dos::kreloDosService(&r);
+    return r;
+}
+
+// ---- Break handling ------------------------------------------------------------
+
+struct BreakState {
+    bool taken = false;
+    std::uint8_t checking = 0;
+    std::uint16_t handlerSegment = 0;
+    std::uint16_t handlerOffset = 0;
+} breakState;
+
+void takeBreakHandling() {
+    breakState.checking = dos::low(dosService(0x3300).dx);
+    const Registers vector = dosService(0x3523);
+    breakState.handlerSegment = vector.es;
+    breakState.handlerOffset = vector.bx;
+    dosService(0x2523, 0, 0, dos::offsetOf(reinterpret_cast<const void*>(&dos::kreloBreakHandler)));
+    dosService(0x3301, 0, 0, 0);
+    breakState.taken = true;
+}
+
+void giveBreakHandlingBack() {
+    if (!breakState.taken) return;
+    breakState.taken = false;
+    Registers r{};
+    r.ax = 0x2523;
+    r.dx = breakState.handlerOffset;
+    r.ds = breakState.handlerSegment;
+    dos::kreloDosService(&r);
+    dosService(0x3301, 0, 0, breakState.checking);
+}
+
+// ---- Display state ---------------------------------------------------------------
+
+struct Display {
+    std::uint8_t mode = 3;
+    std::uint8_t page = 0;
+    int columns = 80;
+    int rows = 25;
+    std::uint16_t segment = colourTextSegment;
+    std::uint16_t pageStart = 0;
+    std::uint16_t cursorShape = 0x0607;
+    bool egaOrVga = false;
+    bool cga = false;         // cells go in during retrace; border through 0Bh
+    bool switchMode = false;  // not in a text mode at start
+    std::uint8_t startMode = 3;
+    std::uint8_t textMode = 3;  // the mode of the run
+    bool begun = false;
+    bool ended = false;
+} display;
+
+// Room for the largest text screen a BIOS reports: 132 columns by 60 rows.
+constexpr int storageCells = 132 * 60;
+Cell storage[storageCells];
+
+bool isTextMode(std::uint8_t mode) { return mode <= 3 || mode == monochromeMode; }
+
+bool monochromeEquipment() { return (equipmentByte() & 0x30) == 0x30; }
+
+// The standard 16-colour text palette and a black border, as the palette service wants it.
+constexpr std::uint8_t textPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                          0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+
+void loadTextPalette() {
+    if (!display.egaOrVga || display.mode == monochromeMode) return;
+    Registers r{};
+    r.ax = 0x1002;
+    r.dx = dos::offsetOf(textPalette);
+    r.es = dos::kreloCodeSegment();
+    dos::kreloVideoService(&r);
+}
+
+void setCursor(int row, int column) {
+    video(0x0200, dos::word(display.page, 0), 0,
+          dos::word(static_cast<std::uint8_t>(row - 1), static_cast<std::uint8_t>(column - 1)));
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+}  // namespace
+
+// ---- Clock -------------------------------------------------------------------------
+
+TimeOfDay timeOfDay() {
+    const Registers r = dosService(0x2C00);
+    return {dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
+}
+
+// ---- Start-up facts ----------------------------------------------------------------
+
+std::string_view commandTail() {
+    // From offset 81h to the carriage return; the count byte at 80h is not used.
+    constexpr std::size_t start = 0x81;
+    std::size_t end = start;
+    while (end < sizeof kreloProgramPrefix && kreloProgramPrefix[end] != '\r') ++end;
+    return {kreloProgramPrefix + start, end - start};
+}
+
+std::uint8_t equipmentByte() { return dos::kreloPeekByte(biosDataSegment, equipmentOffset); }
+
+namespace {
+// A handle is the console when it is a device that is the console input or output.
+bool redirected(std::uint16_t handle) {
+    const Registers r = dosService(0x4400, handle);
+    if (r.flags & dos::carryFlag) return true;
+    const bool device = (r.dx & 0x80) != 0;
+    const bool console = (r.dx & 0x03) != 0;
+    return !(device && console);
+}
+}  // namespace
+
+bool outputRedirected() { return redirected(standardOutput); }
+bool inputRedirected() { return redirected(standardInput); }
+
+// ---- Display -----------------------------------------------------------------------
+
+DisplayInfo displayInfo() {
+    const Registers mode = video(0x0F00);
+    display.mode = display.startMode = dos::low(mode.ax) & 0x7F;
+    display.page = dos::high(mode.bx);
+    display.columns = dos::high(mode.ax);
+
+    // Only EGA and VGA know the font service; elsewhere it leaves the registers alone.
+    const Registers font = video(0x1130, 0, 0, 24);
+    display.egaOrVga = font.cx != 0;
+    display.rows = display.egaOrVga ? dos::low(font.dx) + 1 : 25;
+
+    const Registers cursor = video(0x0300, dos::word(display.page, 0));
+    display.cursorShape = cursor.cx;
+    int cursorRow = dos::high(cursor.dx) + 1;
+    int cursorColumn = dos::low(cursor.dx) + 1;
+
+    if (!isTextMode(display.mode)) {
+        // The first screen operation switches to text, which blanks and homes.
+        display.switchMode = true;
+        const bool mono = monochromeEquipment() || display.mode == 0x0F;
+        display.textMode = mono ? monochromeMode : display.columns == 40 ? 1 : 3;
+        display.columns = display.textMode == 1 ? 40 : 80;
+        display.rows = 25;
+        display.page = 0;
+        cursorRow = cursorColumn = 1;
+    } else {
+        display.textMode = display.mode;
+    }
+    const bool mono = display.textMode == monochromeMode;
+    display.segment = mono ? monochromeTextSegment : colourTextSegment;
+    display.pageStart =
+        display.switchMode ? 0 : dos::kreloPeekWord(biosDataSegment, pageStartOffset);
+    display.cga = !display.egaOrVga && !mono;
+
+    if (display.columns < 1) display.columns = 80;
+    if (display.rows < 2) display.rows = 25;
+    return {display.columns, display.rows, clamp(cursorRow, 1, display.rows),
+            clamp(cursorColumn, 1, display.columns)};
+}
+
+Cell* displayStorage(int cellCount) {
+    return cellCount > 0 && cellCount <= storageCells ? storage : nullptr;
+}
+
+void displayBegin() {
+    if (display.begun) return;
+    display.begun = true;
+    if (display.switchMode) {
+        video(display.textMode);
+        display.mode = display.textMode;
+    }
+    loadTextPalette();
+    if (display.cga) video(0x0B00, 0x0000);  // border black
+}
+
+void displayWrite(int row, int column, const Cell* cells, int count) {
+    if (row < 1 || row > display.rows || column < 1 || column > display.columns) return;
+    count = clamp(count, 0, display.columns - column + 1);
+    const int cell = (row - 1) * display.columns + (column - 1);
+    dos::kreloWriteCells(display.segment, static_cast<std::uint16_t>(display.pageStart + 2 * cell),
+                         cells, count, display.cga);
+}
+
+namespace {
+// The text area is rows 1..rows-1: the bottom row never scrolls.
+std::uint16_t textAreaCorner() {
+    return dos::word(static_cast<std::uint8_t>(display.rows - 2),
+                     static_cast<std::uint8_t>(display.columns - 1));
+}
+}  // namespace
+
+void displayScrollUp(std::uint8_t fill) {
+    video(0x0601, dos::word(fill, 0), 0x0000, textAreaCorner());
+}
+
+void displayClear(std::uint8_t fill) {
+    video(0x0600, dos::word(fill, 0), 0x0000, textAreaCorner());
+    setCursor(display.rows, 1);
+    video(0x0900 | ' ', dos::word(display.page, fill), static_cast<std::uint16_t>(display.columns));
+}
+
+void displayCursor(int row, int column) {
+    setCursor(clamp(row, 1, display.rows), clamp(column, 1, display.columns));
+}
+
+void displayHideCursor() { video(0x0100, 0, hiddenCursorShape); }
+
+void displayFlush() {}  // every call above has already reached the display
+
+bool displayNeedsRedraw() { return false; }
+
+void displayEnd(int row, int column) {
+    if (display.begun && !display.ended) {
+        display.ended = true;
+        loadTextPalette();
+        if (display.switchMode) video(display.startMode);
+        displayCursor(row, column);
+        video(0x0100, 0, display.cursorShape);
+    }
+    giveBreakHandlingBack();
+}
+
+// ---- Keyboard ----------------------------------------------------------------------
+
+namespace {
+bool enhancedKeyboard() {
+    return (dos::kreloPeekByte(biosDataSegment, keyboardFlagsOffset) & enhancedKeyboardBit) != 0;
+}
+}  // namespace
+
+bool keyboardKey(KeyRecord& key) {
+    const std::uint16_t service = enhancedKeyboard() ? 0x1000 : 0x0000;
+    Registers r{};
+    r.ax = service | 0x0100;  // check
+    dos::kreloKeyboardService(&r);
+    if (r.flags & dos::zeroFlag) return false;
+    r = Registers{};
+    r.ax = service;  // read
+    dos::kreloKeyboardService(&r);
+    key = {dos::low(r.ax), dos::high(r.ax)};
+    return true;
+}
+
+void keyboardDiscard() { dosService(0x0C00); }
+
+void keyboardAwait() {
+    dosService(0x0C07);  // flush, then one key without echo
+    dosService(0x0C00);  // the second byte of an extended key, if any
+}
+
+void pauseBriefly() {
+    auto hundredthsOfDay = [] {
+        const TimeOfDay t = timeOfDay();
+        return ((t.hours * 60L + t.minutes) * 60L + t.seconds) * 100L + t.hundredths;
+    };
+    const long start = hundredthsOfDay();
+    for (;;) {
+        const long elapsed = hundredthsOfDay() - start;
+        if (elapsed >= 25 || elapsed < 0) return;  // a quarter second, or past midnight
+    }
+}
+
+// ---- Standard streams --------------------------------------------------------------
+
+namespace {
+char outputBuffer[256];
+int outputCount = 0;
+
+void writeByte(std::uint16_t handle, const char& byte) {
+    dosService(0x4000, handle, 1, dos::offsetOf(&byte));
+}
+}  // namespace
+
+void outputWrite(const char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (outputCount == sizeof outputBuffer) outputFlush();
+        outputBuffer[outputCount++] = bytes[i];
+    }
+}
+
+void outputFlush() {
+    // One byte per write; a failed write is simply passed over.
+    for (int i = 0; i < outputCount; ++i) writeByte(standardOutput, outputBuffer[i]);
+    outputCount = 0;
+}
+
+int inputRead() {
+    char byte = 0;
+    const Registers r = dosService(0x3F00, standardInput, 1, dos::offsetOf(&byte));
+    if ((r.flags & dos::carryFlag) || r.ax == 0) return static_cast<int>(InputByte::end);
+    return static_cast<std::uint8_t>(byte);
+}
+
+// ---- Fatal report ------------------------------------------------------------------
+
+std::uint32_t codeLocation(const void* returnAddress) {
+    return static_cast<std::uint32_t>(dos::kreloCodeSegment()) << 16 | dos::offsetOf(returnAddress);
+}
+
+}  // namespace krelo::platform
+
+// Called by start.S: the run between taking the break handling over and giving it back.
+extern "C" int kreloDosMain() {
+    krelo::platform::takeBreakHandling();
+    const int status = krelo::runProgram();
+    krelo::platform::giveBreakHandlingBack();
+    return status;
+}

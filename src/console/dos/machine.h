@@ -1,0 +1,48 @@
+// The few machine-level operations of the DOS backend that C++ cannot express: software
+// interrupts with a full register set, and reads and writes outside our own segment.
+// All live in machine.S.
+#pragma once
+
+#include <cstdint>
+
+namespace krelo::dos {
+
+// The 8086 registers an interrupt service takes and gives; flags only on return.
+struct Registers {
+    std::uint16_t ax, bx, cx, dx, si, di, ds, es, flags;
+};
+
+constexpr std::uint16_t carryFlag = 0x0001;
+constexpr std::uint16_t zeroFlag = 0x0040;
+
+constexpr std::uint8_t high(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
+constexpr std::uint8_t low(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
+constexpr std::uint16_t word(std::uint8_t high, std::uint8_t low) {
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+// An offset in our own (tiny model) segment.
+inline std::uint16_t offsetOf(const void* pointer) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+extern "C" {
+void kreloVideoService(Registers* registers);     // int 10h
+void kreloKeyboardService(Registers* registers);  // int 16h
+void kreloDosService(Registers* registers);       // int 21h
+
+std::uint8_t kreloPeekByte(std::uint16_t segment, std::uint16_t offset);
+std::uint16_t kreloPeekWord(std::uint16_t segment, std::uint16_t offset);
+
+// count cells (character, attribute) to segment:offset as one block; with waitRetrace,
+// each during a horizontal retrace, so that a CGA shows no snow.
+void kreloWriteCells(std::uint16_t segment, std::uint16_t offset, const void* cells, int count,
+                     int waitRetrace);
+
+std::uint16_t kreloCodeSegment();
+
+// The Ctrl-C handler put in place for the run: returns at once.
+void kreloBreakHandler();
+}
+
+}  // namespace krelo::dos
