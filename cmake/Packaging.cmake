@@ -1,0 +1,60 @@
+# The manual page, its install rule and the Debian package. Included from the top level
+# after GNUInstallDirs, so the package and `cmake --install` share one layout.
+
+# Directories made by the install get 755 whatever the umask, as a package wants them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(KRELO_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/krelo.1)
+
+# Debian ships manual pages compressed; -n leaves the name and time out, so the same
+# page gives the same bytes in every build.
+find_program(KRELO_GZIP gzip)
+if(KRELO_GZIP)
+  set(KRELO_MAN_GZ ${PROJECT_BINARY_DIR}/doc/krelo.1.gz)
+  add_custom_command(OUTPUT ${KRELO_MAN_GZ}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KRELO_MAN_PAGE} ${PROJECT_BINARY_DIR}/doc/krelo.1
+    COMMAND ${KRELO_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/doc/krelo.1
+    DEPENDS ${KRELO_MAN_PAGE}
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(krelo_man ALL DEPENDS ${KRELO_MAN_GZ})
+  install(FILES ${KRELO_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${KRELO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(KRELO_MAINTAINER "krelo developers <krelo@example.org>"
+  CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME krelo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KRELO_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rough figure for the effective speed of the machine")
+set(CPACK_PACKAGE_DESCRIPTION
+"krelo counts, for each of a chosen number of seconds, how many times one fixed
+unit of work fits into one clock second: read the time of day, make its text,
+compare its seconds digits, add one. It prints the counts and their average in
+a report on the terminal, for comparing runs of one machine idle and loaded.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions; without it
+# the package names what the program links against, unversioned.
+find_program(KRELO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KRELO_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(KRELO_TINFO_LIBRARY MATCHES "tinfo")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
+  elseif(KRELO_TINFO_LIBRARY)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libncursesw6 | libncurses6")
+  endif()
+endif()
+
+include(CPack)

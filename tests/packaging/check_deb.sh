@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The install rules and the Debian package of a built tree, checked from outside: the
+# package holds the program and its manual page and nothing else, under the project's
+# name and version, and `cmake --install` lays out the same files. Run it on a built
+# tree: it configures and compiles nothing of its own.
+# Usage: check_deb.sh BUILD_DIR [VERSION]   (exit 77: a tool it needs is missing)
+set -euo pipefail
+export LC_ALL=C
+
+build=$(cd "${1:?usage: check_deb.sh BUILD_DIR [VERSION]}" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+version=${2:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")}
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
+
+for tool in "$cmake" "$cpack" dpkg dpkg-deb gzip setsid; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $1"
+    failures=$((failures + 1))
+}
+# Whole texts compared; on a difference both are shown.
+same() {  # what expected actual
+    if [ "$2" != "$3" ]; then
+        fail "$1"
+        diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /' || true
+    fi
+}
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    echo "FAIL: cpack"
+    exit 1
+fi
+arch=$(dpkg --print-architecture)
+same "package file" "krelo_${version}_${arch}.deb" "$(cd "$work/pkg" && ls -- *.deb)"
+deb=$work/pkg/krelo_${version}_${arch}.deb
+[ -f "$deb" ] || exit 1
+
+# Every entry with its mode and owner: a stray file, a wrong mode or an uncompressed
+# page shows here.
+same "package contents" "\
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/krelo
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz" \
+    "$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)"
+
+same "control fields" "\
+Package: krelo
+Version: $version
+Section: utils
+Priority: optional
+Architecture: $arch" \
+    "$(dpkg-deb -f "$deb" Package Version Section Priority Architecture)"
+for field in Maintainer Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field"
+done
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libc6( |,|$)' ||
+    fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)"
+
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | cmp -s - "$source_dir/doc/krelo.1" ||
+    fail "packaged manual page is not doc/krelo.1"
+if command -v groff >/dev/null; then
+    warnings=$(gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
+    same "manual page warnings" "" "$warnings"
+fi
+
+"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install"; }
+same "installed files" "\
+./bin d
+./bin/krelo f 755
+./share d
+./share/man d
+./share/man/man1 d
+./share/man/man1/krelo.1.gz f 644" \
+    "$(cd "$work/prefix" && find . -mindepth 1 \( -type d -printf '%p d\n' \) -o -printf '%p %y %m\n' | sort)"
+cmp -s "$work/prefix/share/man/man1/krelo.1.gz" "$work/root/usr/share/man/man1/krelo.1.gz" ||
+    fail "installed and packaged manual pages differ"
+
+# Each copy of the program is the program: an argument that fails its type mark gives
+# the fatal report at once. setsid keeps the runs off any terminal of the caller's.
+report=$'^\r\nType mismatch in module ZRQKRELO at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$'
+for copy in "$build/krelo" "$work/prefix/bin/krelo" "$work/root/usr/bin/krelo"; do
+    status=0
+    setsid -w "$copy" '3.5%' </dev/null >"$work/out" 2>"$work/err" || status=$?
+    out=$(cat "$work/out"; echo .)
+    out=${out%.}
+    [ "$status" -eq 255 ] || fail "$copy ended with status $status, not 255"
+    [[ $out =~ $report ]] || fail "$copy wrote $(od -c "$work/out" | head -5)"
+    if [ -s "$work/err" ]; then fail "$copy wrote to standard error: $(head -c 200 "$work/err")"; fi
+    if [ "$copy" = "$build/krelo" ]; then
+        first=$out
+    else
+        same "report of $copy" "$first" "$out"
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "ok: $(basename "$deb") and the install rules"
