@@ -1,0 +1,208 @@
+#include "console/posix/display.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/posix/terminal.h"
+#include "console/posix/terminal_codes.h"
+
+namespace krelo::posix::display {
+namespace {
+
+platform::DisplayInfo facts{80, 25, 25, 1};
+// The part of the model the terminal has room for; the rest is not sent.
+int shownColumns = 80;
+int shownRows = 25;
+bool utf8 = false;
+std::vector<platform::Cell> storage;
+
+bool begun = false;
+bool cursorHidden = false;
+std::string pending;
+
+// Where the terminal's own cursor stands, when that is known: after the last cell of a
+// row it waits to wrap, so it is not.
+int terminalRow = 0;
+int terminalColumn = 0;
+bool terminalKnown = false;
+int terminalAttribute = -1;
+
+// Where the writer's cursor stands, for a restore from a signal.
+int writerRow = 1;
+int writerColumn = 1;
+
+bool present() { return terminal::displayFd() >= 0; }
+
+void append(std::string_view bytes) { pending.append(bytes); }
+void append(const char* begin, const char* end) {
+    pending.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+void moveTo(int row, int column) {
+    if (terminalKnown && row == terminalRow && column == terminalColumn) return;
+    char code[longestCode];
+    append(code, putCursorTo(code, row, column));
+    terminalRow = row;
+    terminalColumn = column;
+    terminalKnown = true;
+}
+
+void useAttribute(std::uint8_t attribute) {
+    if (attribute == terminalAttribute) return;
+    char code[longestCode];
+    append(code, putAttribute(code, attribute));
+    terminalAttribute = attribute;
+}
+
+void advance(int count) {
+    terminalColumn += count;
+    if (terminalColumn > shownColumns) terminalKnown = false;
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void settle(int row, int column) {
+    writerRow = clamp(row, 1, shownRows);
+    writerColumn = clamp(column, 1, shownColumns);
+}
+
+// The text area, rows 1 to R - 1, scrolls as the terminal's scrolling region; a text
+// area of one row has none and scrolls by being blanked.
+bool hasRegion() { return facts.rows - 1 >= 2 && facts.rows - 1 <= shownRows; }
+
+void appendRegion() {
+    char code[longestCode];
+    append(code, putScrollRegion(code, 1, facts.rows - 1));
+    terminalKnown = false;
+}
+
+// Blanks written, not erased: the fill colour must not depend on the terminal's erase.
+void blankRow(int row, std::uint8_t fill) {
+    if (row > shownRows) return;
+    moveTo(row, 1);
+    useAttribute(fill);
+    pending.append(static_cast<std::size_t>(shownColumns), ' ');
+    advance(shownColumns);
+}
+
+void sendAll(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t done = write(fd, bytes, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, 1000) > 0) continue;
+        }
+        if (done <= 0) return;
+        bytes += done;
+        count -= static_cast<std::size_t>(done);
+    }
+}
+
+}  // namespace
+
+void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, bool utf8Locale) {
+    facts = info;
+    shownColumns = realColumns < info.columns ? realColumns : info.columns;
+    shownRows = realRows < info.rows ? realRows : info.rows;
+    utf8 = utf8Locale;
+    settle(info.cursorRow, info.cursorColumn);
+}
+
+void leave() {
+    platform::displayFlush();
+    terminal::endAsPrepared();
+}
+
+}  // namespace krelo::posix::display
+
+namespace krelo::platform {
+
+using namespace krelo::posix;
+using namespace krelo::posix::display;
+
+DisplayInfo displayInfo() { return facts; }
+
+Cell* displayStorage(int cellCount) {
+    if (cellCount <= 0) return nullptr;
+    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
+    return storage.data();
+}
+
+void displayBegin() {
+    begun = true;
+    if (present() && hasRegion()) appendRegion();
+}
+
+void displayWrite(int row, int column, const Cell* cells, int count) {
+    if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
+    if (count > shownColumns - column + 1) count = shownColumns - column + 1;
+    if (count <= 0) return;
+    moveTo(row, column);
+    char bytes[8];
+    for (int i = 0; i < count; ++i) {
+        useAttribute(cells[i].attribute);
+        append(bytes, putCharacter(bytes, cells[i].character, utf8));
+    }
+    advance(count);
+    settle(row, column + count);
+}
+
+void displayScrollUp(std::uint8_t fill) {
+    if (!present()) return;
+    const int last = facts.rows - 1;
+    if (hasRegion()) {
+        moveTo(last, 1);
+        append(indexCode);
+    }
+    blankRow(last, fill);
+}
+
+void displayClear(std::uint8_t fill) {
+    if (!present()) return;
+    for (int row = 1; row <= facts.rows; ++row) blankRow(row, fill);
+}
+
+void displayCursor(int row, int column) {
+    if (!present() || row < 1 || column < 1) return;
+    settle(row, column);
+    moveTo(writerRow, writerColumn);
+}
+
+void displayHideCursor() {
+    cursorHidden = true;
+    if (present()) append(hideCursorCode);
+}
+
+void displayFlush() {
+    // While the terminal is given up, the redraw after taking it again shows it all.
+    if (!present() || terminal::givenUp()) {
+        pending.clear();
+        return;
+    }
+    sendAll(terminal::displayFd(), pending.data(), pending.size());
+    pending.clear();
+    terminal::prepareRestore(writerRow, writerColumn, begun);
+}
+
+bool displayNeedsRedraw() {
+    if (!terminal::takeAgain() || !begun || !present()) return false;
+    if (hasRegion()) appendRegion();
+    if (cursorHidden) append(hideCursorCode);
+    terminalKnown = false;
+    terminalAttribute = -1;
+    return true;
+}
+
+void displayEnd(int row, int column) {
+    displayFlush();
+    settle(row, column);
+    terminal::end(writerRow, writerColumn, begun && present());
+}
+
+}  // namespace krelo::platform

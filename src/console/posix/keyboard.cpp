@@ -1,0 +1,212 @@
+#include "console/posix/keyboard.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "console/key_decoding.h"
+#include "console/platform.h"
+#include "console/posix/cp437.h"
+#include "console/posix/terminal.h"
+#include "console/posix/terminal_codes.h"
+
+namespace krelo::posix::keyboard {
+namespace {
+
+constexpr int queryMilliseconds = 500;
+// A report shape that comes later than this is a key (Shift-F3 sends ESC [ 1 ; 2 R).
+constexpr int lateAnswerMilliseconds = 5000;
+// How long the rest of a key's bytes may take behind its first one.
+constexpr int keyRestMilliseconds = 50;
+
+constexpr int capacity = 512;
+std::uint8_t buffer[capacity];
+int count = 0;
+
+// Answers to the start-up query not yet come, and until when they are waited for.
+bool positionOutstanding = false;
+bool statusOutstanding = false;
+long long outstandingUntil = 0;
+
+long long nowMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool answersOutstanding() {
+    if ((positionOutstanding || statusOutstanding) && nowMilliseconds() > outstandingUntil) {
+        positionOutstanding = statusOutstanding = false;
+    }
+    return positionOutstanding || statusOutstanding;
+}
+
+// Reads what is there; never waits (the terminal's reads do not, in the run's modes).
+void readFrom(int fd) {
+    while (count < capacity) {
+        const ssize_t done = read(fd, buffer + count, static_cast<size_t>(capacity - count));
+        if (done > 0) {
+            count += static_cast<int>(done);
+        } else if (!(done < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+void remove(int at, int length) {
+    std::memmove(buffer + at, buffer + at + length, static_cast<std::size_t>(count - at - length));
+    count -= length;
+}
+
+// False on a time-out and when fd can no longer be read (a hang-up, an error).
+bool waitReadable(int fd, int milliseconds) {
+    pollfd ready{fd, POLLIN, 0};
+    int result;
+    do {
+        result = poll(&ready, 1, milliseconds);
+    } while (result < 0 && errno == EINTR && milliseconds != 0);
+    return result > 0 && (ready.revents & POLLIN);
+}
+
+// The next key of the buffered bytes; late answers to the query are dropped while they
+// are waited for. With more, a sequence cut short stays for the next read.
+bool nextKey(platform::KeyRecord& key, bool more) {
+    while (count > 0) {
+        const KeyDecoding decoded = decodeKey(buffer, count, more);
+        if (decoded.match == KeyMatch::partial) return false;
+        remove(0, decoded.length);
+        if (decoded.match == KeyMatch::cursorReport && positionOutstanding) {
+            positionOutstanding = false;
+            continue;
+        }
+        if (decoded.match == KeyMatch::statusReport && statusOutstanding) {
+            positionOutstanding = statusOutstanding = false;
+            continue;
+        }
+        if (decoded.match == KeyMatch::character) {
+            const int code = cp437FromCodePoint(decoded.codePoint);
+            key = {static_cast<std::uint8_t>(code < 0 ? '?' : code), 0};
+        } else {
+            key = decoded.key;
+        }
+        return true;
+    }
+    return false;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t done = write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+void dropWaiting(int fd) {
+    do {
+        count = 0;
+        readFrom(fd);
+    } while (count == capacity);
+    count = 0;
+}
+
+}  // namespace
+
+bool queryCursor(int& row, int& column) {
+    const int fd = terminal::replyFd();
+    if (fd < 0 || terminal::displayFd() < 0) return false;
+    writeAll(terminal::displayFd(), positionQueryCode);
+
+    const long long start = nowMilliseconds();
+    positionOutstanding = statusOutstanding = true;
+    outstandingUntil = start + lateAnswerMilliseconds;
+    bool found = false;
+    int scanned = 0;  // the bytes before are typed keys, kept
+    while (statusOutstanding) {
+        while (scanned < count) {
+            const KeyDecoding decoded = decodeKey(buffer + scanned, count - scanned, true);
+            if (decoded.match == KeyMatch::partial) break;
+            if (decoded.match == KeyMatch::cursorReport && positionOutstanding) {
+                row = decoded.row;
+                column = decoded.column;
+                found = true;
+                positionOutstanding = false;
+                remove(scanned, decoded.length);
+            } else if (decoded.match == KeyMatch::statusReport) {
+                // Its answer comes after the position's, so no position is coming now.
+                positionOutstanding = statusOutstanding = false;
+                remove(scanned, decoded.length);
+            } else {
+                scanned += decoded.length;
+            }
+        }
+        const long long left = start + queryMilliseconds - nowMilliseconds();
+        if (!statusOutstanding || left <= 0 || count == capacity) break;
+        if (!waitReadable(fd, static_cast<int>(left))) break;
+        readFrom(fd);
+    }
+    // What was typed on a terminal that is not the keyboard is no key, and answers that
+    // arrive there later are never read.
+    if (fd != terminal::keyboardFd()) {
+        count = 0;
+        positionOutstanding = statusOutstanding = false;
+    }
+    return found;
+}
+
+}  // namespace krelo::posix::keyboard
+
+namespace krelo::platform {
+
+using namespace krelo::posix;
+using namespace krelo::posix::keyboard;
+
+bool keyboardKey(KeyRecord& key) {
+    if (terminal::takeInterrupt()) {
+        key = {0, 0};  // an interrupt signal is Ctrl-Break
+        return true;
+    }
+    const int fd = terminal::keyboardFd();
+    if (fd < 0 || terminal::givenUp()) return false;
+    readFrom(fd);
+    return nextKey(key, answersOutstanding());
+}
+
+void keyboardDiscard() {
+    terminal::dropInterrupt();
+    const int fd = terminal::keyboardFd();
+    if (fd >= 0) dropWaiting(fd);
+}
+
+void keyboardAwait() {
+    const int fd = terminal::keyboardFd();
+    if (fd < 0) return;
+    for (;;) {
+        if (terminal::takeInterrupt()) break;
+        readFrom(fd);
+        while (count > 0 && decodeKey(buffer, count, true).match == KeyMatch::partial &&
+               waitReadable(fd, keyRestMilliseconds)) {
+            readFrom(fd);
+        }
+        KeyRecord key;
+        if (nextKey(key, false)) break;
+        pollfd ready{fd, POLLIN, 0};
+        const int result = poll(&ready, 1, -1);
+        if (result < 0 && errno != EINTR) break;
+        if (result > 0 && !(ready.revents & POLLIN)) break;  // hung up: no key will come
+    }
+    dropWaiting(fd);
+}
+
+void pauseBriefly() {
+    timespec left{0, 250 * 1000 * 1000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace krelo::platform

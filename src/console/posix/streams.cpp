@@ -1,0 +1,68 @@
+#include "console/posix/streams.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/platform.h"
+
+namespace krelo::posix::streams {
+namespace {
+
+bool outputIsRedirected = false;
+bool inputIsRedirected = false;
+std::string pending;
+
+}  // namespace
+
+void setUp() {
+    outputIsRedirected = !isatty(STDOUT_FILENO);
+    inputIsRedirected = !isatty(STDIN_FILENO);
+}
+
+}  // namespace krelo::posix::streams
+
+namespace krelo::platform {
+
+using namespace krelo::posix::streams;
+
+bool outputRedirected() { return outputIsRedirected; }
+bool inputRedirected() { return inputIsRedirected; }
+
+void outputWrite(const char* bytes, int count) {
+    if (count > 0) pending.append(bytes, static_cast<std::size_t>(count));
+}
+
+// A full disk or a closed pipe loses the bytes; the run goes on.
+void outputFlush() {
+    const char* bytes = pending.data();
+    std::size_t left = pending.size();
+    while (left > 0) {
+        const ssize_t done = write(STDOUT_FILENO, bytes, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN) {
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&ready, 1, 1000) > 0) continue;
+        }
+        if (done <= 0) break;
+        bytes += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    pending.clear();
+}
+
+int inputRead() {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const int result = poll(&ready, 1, 0);
+    if (result == 0 || (result < 0 && errno == EINTR)) return static_cast<int>(InputByte::none);
+    if (result < 0 || (ready.revents & POLLNVAL)) return static_cast<int>(InputByte::end);
+    unsigned char byte;
+    const ssize_t done = read(STDIN_FILENO, &byte, 1);
+    if (done == 1) return byte;
+    if (done < 0 && (errno == EAGAIN || errno == EINTR)) return static_cast<int>(InputByte::none);
+    return static_cast<int>(InputByte::end);
+}
+
+}  // namespace krelo::platform

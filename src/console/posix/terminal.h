@@ -1,0 +1,51 @@
+// The controlling terminal as a device: which descriptors show the display and give
+// the keys, its modes taken for the run and given back, the signals that stop, end or
+// interrupt the run. The giving back is async-signal-safe and happens once per taking.
+#pragma once
+
+namespace krelo::posix::terminal {
+
+// Chooses the descriptors: the display is standard output when it is a terminal, else
+// /dev/tty when it opens, else none; the keyboard is standard input when it is a
+// terminal. Changes nothing on the terminal.
+void open();
+
+int displayFd();   // -1 without a display
+int keyboardFd();  // -1 when standard input is not a terminal
+int replyFd();     // where the display's answers to queries arrive; -1 when nowhere
+
+// The display's size; false when it is not known.
+bool size(int& columns, int& rows);
+
+// Handlers for the interrupt, the terminating signals and the stop; SIGPIPE ignored.
+void installSignalHandlers();
+
+// Saves the terminal's modes and sets those of the run: no line editing, echo, signal
+// keys or flow control, reads that never wait.
+void take();
+
+// The bytes written to the display when it is given back: the restore for row,
+// column when the display was begun, none before. Called whenever the writer's
+// position settles, so a signal finds it ready.
+void prepareRestore(int row, int column, bool displayBegun);
+
+// The last giving back, at the end of the run: prepared for row, column, then written,
+// the modes restored. Later calls, and signals after it, do nothing.
+void end(int row, int column, bool displayBegun);
+
+// The same from the prepared restore, for a program that leaves without an end.
+void endAsPrepared();
+
+// True when the run was stopped from outside (the terminal was given back) and has
+// been continued, but has not taken the terminal again yet.
+bool givenUp();
+
+// After a stop and continue: takes the terminal's modes again when the program is in
+// the foreground. True when it did (the display must then be set up and redrawn).
+bool takeAgain();
+
+// True once for every interrupt signal received since the last call.
+bool takeInterrupt();
+void dropInterrupt();
+
+}  // namespace krelo::posix::terminal

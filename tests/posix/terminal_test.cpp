@@ -1,0 +1,230 @@
+// The backend on a pseudo-terminal standing in for standard input and output: the
+// whole byte stream the display calls send, the keys decoded from typed bytes, the
+// cursor query, and the terminal modes given back.
+#include "console/posix/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+#include "console/posix/display.h"
+#include "console/posix/keyboard.h"
+
+namespace {
+
+namespace platform = krelo::platform;
+namespace terminal = krelo::posix::terminal;
+using platform::Cell;
+using platform::KeyRecord;
+
+class OnAPseudoTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0) GTEST_SKIP() << "no pseudo-terminals here";
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave_, 0);
+        winsize size{4, 10, 0, 0};
+        ioctl(slave_, TIOCSWINSZ, &size);
+        ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+
+        std::fflush(stdout);
+        savedInput_ = dup(STDIN_FILENO);
+        savedOutput_ = dup(STDOUT_FILENO);
+        dup2(slave_, STDIN_FILENO);
+        dup2(slave_, STDOUT_FILENO);
+        terminal::open();
+    }
+
+    void TearDown() override {
+        giveBackStandardDescriptors();
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+
+    // Before any expectation: gtest reports on standard output.
+    void giveBackStandardDescriptors() {
+        if (savedOutput_ < 0) return;
+        dup2(savedInput_, STDIN_FILENO);
+        dup2(savedOutput_, STDOUT_FILENO);
+        close(savedInput_);
+        close(savedOutput_);
+        savedOutput_ = -1;
+    }
+
+    // What the program sent to the terminal so far.
+    std::string sent() {
+        std::string bytes;
+        char chunk[4096];
+        pollfd ready{master_, POLLIN, 0};
+        while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+            const ssize_t count = read(master_, chunk, sizeof chunk);
+            if (count <= 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(count));
+        }
+        return bytes;
+    }
+
+    // Bytes as the terminal delivers them on a key press; back once they can be read.
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int waiting = 0;
+        while (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < static_cast<int>(bytes.size()) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            pollfd ready{slave_, POLLIN, 0};
+            poll(&ready, 1, 10);
+        }
+    }
+
+    std::vector<std::string> keys() {
+        std::vector<std::string> seen;
+        KeyRecord key{};
+        while (platform::keyboardKey(key)) {
+            seen.push_back(std::to_string(key.character) + "/" + std::to_string(key.scan));
+        }
+        return seen;
+    }
+
+    termios now() {
+        termios modes{};
+        tcgetattr(slave_, &modes);
+        return modes;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    int savedInput_ = -1;
+    int savedOutput_ = -1;
+    termios before_{};
+};
+
+std::vector<Cell> cellsOf(const std::string& text, std::uint8_t attribute) {
+    std::vector<Cell> cells;
+    for (unsigned char c : text) cells.push_back({c, attribute});
+    return cells;
+}
+
+TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    const std::string blanks(10, ' ');
+
+    platform::displayBegin();
+    platform::displayClear(0x17);
+    platform::displayHideCursor();
+    platform::displayCursor(1, 1);
+    const auto greeting = cellsOf("Hi\xC4", 0x17);
+    platform::displayWrite(1, 1, greeting.data(), 3);
+    const auto mark = cellsOf("!", 0x1E);
+    platform::displayWrite(1, 4, mark.data(), 1);
+    const auto fullRow = cellsOf("xxxxxxxxxx", 0x17);
+    platform::displayWrite(2, 1, fullRow.data(), 10);
+    const auto next = cellsOf("y", 0x17);
+    platform::displayWrite(3, 1, next.data(), 1);
+    const auto beyond = cellsOf("zz", 0x17);
+    platform::displayWrite(3, 10, beyond.data(), 2);  // clipped at the right edge
+    platform::displayScrollUp(0x17);
+    platform::displayCursor(3, 1);
+    const std::string beforeFlush = sent();
+    platform::displayFlush();
+    const std::string stream = sent();
+    platform::displayEnd(3, 2);
+    const std::string end = sent();
+    const termios after = now();
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(beforeFlush, "");
+    EXPECT_EQ(stream,
+              "\x1b[1;3r"
+              "\x1b[1;1H\x1b[0;37;44m" +
+                  blanks + "\x1b[2;1H" + blanks + "\x1b[3;1H" + blanks + "\x1b[4;1H" + blanks +
+                  "\x1b[?25l"
+                  "\x1b[1;1HHi\xe2\x94\x80"
+                  "\x1b[0;93;44m!"
+                  "\x1b[2;1H\x1b[0;37;44mxxxxxxxxxx"
+                  "\x1b[3;1Hy"
+                  "\x1b[3;10Hz"
+                  "\x1b[3;1H\033D" +
+                  blanks + "\x1b[3;1H");
+    EXPECT_EQ(end, "\x1b[r\x1b[3;2H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+}
+
+TEST_F(OnAPseudoTerminal, TheCursorQueryKeepsTypedKeysAndConsumesItsAnswers) {
+    terminal::take();
+    EXPECT_EQ(now().c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    type("x\x1b[5;7R\x1b[0n");
+    int row = 0;
+    int column = 0;
+    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    const std::string query = sent();
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    const termios after = now();
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(query, "\x1b[6n\x1b[5n");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(column, 7);
+    EXPECT_EQ(typed, std::vector<std::string>{"120/0"});
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+}
+
+TEST_F(OnAPseudoTerminal, AStatusAnswerAloneMeansNoPosition) {
+    terminal::take();
+    type("\x1b[0n");
+    int row = 0;
+    int column = 0;
+    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    type("\x1b[1;2R");  // no query outstanding now: Shift-F3
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_FALSE(found);
+    EXPECT_EQ(typed, std::vector<std::string>{"0/86"});
+}
+
+TEST_F(OnAPseudoTerminal, TypedBytesBecomeKeysAndAnInterruptIsCtrlBreak) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    const char bytes[] = "\x1b[A\xc3\xa9\x03\0\x1b[1;5C\x1b";
+    type(std::string(bytes, sizeof bytes - 1));
+    const auto typed = keys();
+    raise(SIGINT);
+    const auto interrupted = keys();
+
+    type("abc");
+    raise(SIGINT);
+    platform::keyboardDiscard();
+    const auto afterDiscard = keys();
+
+    type("\x1b[15~q");
+    platform::keyboardAwait();  // a key is there: no wait; the rest is dropped
+    const auto afterAwait = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(typed, (std::vector<std::string>{"0/72", "130/0", "3/0", "0/0", "0/116", "27/0"}));
+    EXPECT_EQ(interrupted, std::vector<std::string>{"0/0"});
+    EXPECT_TRUE(afterDiscard.empty());
+    EXPECT_TRUE(afterAwait.empty());
+}
+
+}  // namespace
