@@ -12,7 +12,7 @@ for f in "$krelo" "$minimal"; do
     [ -x "$f" ] || { echo "missing $f: run 'make bench' first" >&2; exit 1; }
 done
 # An input that stays open with nothing in it: no key ever comes, the run goes its length.
-exec 3< <(exec sleep 100000)
+exec 3< <(exec sleep 100000 2>/dev/null)
 idle_input=$!
 trap 'kill "$idle_input" 2>/dev/null || true' EXIT
 sum_k=0

@@ -9,15 +9,27 @@ EXPECTED_SCREEN=$BUILD_DIR/tests/krelo_expected_screen
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SCREEN_PY="python3 $E2E_DIR/screen.py"
 WORK=$(mktemp -d)
-SOCKET=krelo-e2e-$$-$RANDOM
+SOCKET_BASE=krelo-e2e-$$-$RANDOM
+SOCKET=$SOCKET_BASE-0
 PANE=t
+RUNS=0
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
+IDLE_PID=
 cleanup() {
     tm kill-server >/dev/null 2>&1 || true
+    [ -z "$IDLE_PID" ] || kill "$IDLE_PID" 2>/dev/null || true
     rm -rf "$WORK"
+}
+
+# Opens fd 3 as an input that stays open with nothing in it, like a keyboard nobody
+# touches. The process behind it holds none of the script's output streams, so a test
+# runner reading them is not kept waiting.
+open_idle_input() {
+    exec 3< <(exec sleep 100000 2>/dev/null)
+    IDLE_PID=$!
 }
 trap cleanup EXIT
 
@@ -46,14 +58,21 @@ wait_for() {
 
 # start_krelo W H [ARG...]: a fresh pane of W x H running krelo with the arguments;
 # $WORK/before and $WORK/after get `stty -g`, $WORK/status the exit status. REDIRECT, when
-# set, is appended to krelo's command line (e.g. "> file").
+# set, is appended to krelo's command line (e.g. "> file"). JOB_CONTROL=1 runs krelo as a
+# foreground job of its own, so that stop signals reach it as under an interactive shell.
 start_krelo() {
     local width=$1 height=$2
     shift 2
     rm -f "$WORK"/before "$WORK"/after "$WORK"/status
+    # A fresh server for every run: no state carried over, no race with the old one.
     tm kill-server >/dev/null 2>&1 || true
+    RUNS=$((RUNS + 1))
+    SOCKET=$SOCKET_BASE-$RUNS
     {
+        # The shell's own messages (such as "Terminated") go to a file, not over the report.
+        echo "exec 2> $WORK/shell_errors"
         echo "stty -g > $WORK/before"
+        [ -n "${JOB_CONTROL:-}" ] && printf '%q ' python3 "$E2E_DIR/foreground.py"
         printf '%q ' "$KRELO" "$@"
         echo "${REDIRECT:-}"
         echo "echo \$? > $WORK/status.tmp"
@@ -69,7 +88,7 @@ start_krelo() {
 krelo_pid() {
     local shell_pid pid tries=0
     shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
-    while ! pid=$(pgrep -P "$shell_pid" -x krelo); do
+    while ! pid=$(pgrep -s "$(ps -o sid= -p "$shell_pid" | tr -d ' ')" -x krelo); do
         sleep 0.05
         tries=$((tries + 1))
         [ "$tries" -lt 200 ] || fail "krelo did not start"

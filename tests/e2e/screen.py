@@ -108,8 +108,10 @@ ENTRY = re.compile(r"#\s*%?(\d+) =\s+(%?-?[\d,]+)")
 
 
 def counts(capture):
-    text = SGR.sub("", open(capture, encoding="utf-8").read())
-    for _, count in ENTRY.findall(text):
+    # Rows joined end to end, so that an entry wrapped at the right edge reads whole; an
+    # entry never spans a line end, whose row is padded with blanks.
+    rows = SGR.sub("", open(capture, encoding="utf-8").read()).split("\n")
+    for _, count in ENTRY.findall("".join(rows)):
         print(count.lstrip("%").replace(",", ""))
 
 

@@ -11,13 +11,14 @@ for signal in TERM HUP QUIT; do
     wait_for_end 10
     number=$(kill -l "$signal")
     [ "$(status)" = $((128 + number)) ] || fail "SIG$signal: status $(status), want $((128 + number))"
-    # The cursor shows where the writer stood: after the first entry, row 9 column 19.
-    expect_terminal_restored 9 19 25
+    # The cursor shows where the writer stood: right after the first entry on row 9.
+    entry=$(tm capture-pane -p -t "$PANE" | sed -n 9p | sed 's/ *$//')
+    expect_terminal_restored 9 $((${#entry} + 1)) 25
     pass "SIG$signal: terminal restored, status $((128 + number))"
 done
 
 # Redirected output holds every entry printed before the signal.
-exec 3< <(exec sleep 100000)
+open_idle_input
 "$KRELO" <&3 >"$WORK/out" &
 pid=$!
 for _ in $(seq 1 100); do
@@ -33,7 +34,7 @@ pass "SIGTERM with output in a file: entries kept"
 
 # Stop from outside: the terminal is sane while stopped; after SIGCONT the run goes on
 # and ends with a correct report, the screen drawn again over what was written meanwhile.
-start_krelo 80 25 3
+JOB_CONTROL=1 start_krelo 80 25 3
 pid=$(krelo_pid)
 wait_for_text "#  1 =" 10
 kill -TSTP "$pid"

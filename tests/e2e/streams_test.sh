@@ -2,12 +2,13 @@
 # output compared byte for byte with the model's stream for the counts it printed.
 source "$(dirname "$0")/lib.sh"
 
-# An input that stays open with nothing in it, like a keyboard nobody touches.
-exec 3< <(exec sleep 100000)
-trap 'kill $! 2>/dev/null || true; cleanup' EXIT
+open_idle_input
 
 # The counts in a redirected report, in order.
-counts_of() { tr -d '\r' <"$1" | grep -oE '#[ %]*[0-9]+ =  %?-?[0-9,]+' | sed 's/.*=  %\{0,1\}//; s/,//g'; }
+counts_of() {
+    tr -d '\r' <"$1" | tr -d '\n' | { grep -oE '#[ %]*[0-9]+ =  %?-?[0-9,]+' || true; } \
+        | sed 's/.*=  %\{0,1\}//; s/,//g'
+}
 
 # expect_stream FILE [expected_screen options...]: FILE equals the model's stream.
 expect_stream() {

@@ -1,0 +1,17 @@
+# The real program allocates nothing per second: runs of 1 and of 3 seconds make the
+# same number of heap allocations, all of them at start and end.
+source "$(dirname "$0")/lib.sh"
+skip_unless valgrind
+open_idle_input
+
+allocations() {
+    valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
+        || fail "valgrind run of $1 s failed: $(tail -5 "$WORK/valgrind")"
+    grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"
+    sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' "$WORK/valgrind" | tr -d ,
+}
+
+one=$(allocations 1)
+three=$(allocations 3)
+[ -n "$one" ] && [ "$one" = "$three" ] || fail "allocations: $one in a run of 1 s, $three in a run of 3 s"
+pass "runs of 1 and 3 seconds make the same $one allocations"
