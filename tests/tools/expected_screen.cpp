@@ -3,7 +3,11 @@
 // use. The DOS tests compare a dump of the real text page with it.
 //
 //   krelo_expected_screen [--tail TEXT] [--size W R] [--cursor ROW COL] [--key-at N]
-//                         [--monochrome] COUNT...
+//                         [--monochrome] [--stream] [--input BYTES] [--input-open] COUNT...
+//
+// --stream: standard output redirected; prints the report's byte stream instead.
+// --input BYTES / --input-open: standard input redirected, holding BYTES (and then its
+// end, or staying open with nothing more).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,7 @@ int main(int argc, char** argv) {
     auto& m = fake::machine();
     std::vector<std::int32_t> counts;
     int keyAt = 0;
+    bool stream = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* {
@@ -37,6 +42,13 @@ int main(int argc, char** argv) {
             m.cursorColumn = std::atoi(next());
         } else if (arg == "--key-at") {
             keyAt = std::atoi(next());
+        } else if (arg == "--stream") {
+            stream = m.outputRedirected = true;
+        } else if (arg == "--input") {
+            m.inputRedirected = true;
+            m.inputBytes = next();
+        } else if (arg == "--input-open") {
+            m.inputRedirected = m.inputStaysOpen = true;
         } else if (arg == "--monochrome") {
             m.equipment = 0x30;
         } else {
@@ -48,9 +60,13 @@ int main(int argc, char** argv) {
     for (int poll = 1; poll < keyAt; ++poll) m.keyPolls.push_back(std::nullopt);
     if (keyAt > 0) m.keyPolls.push_back(krelo::platform::KeyRecord{'x', 0x2D});
     const int status = krelo::runProgram();
-    for (const auto& cell : m.screen) {
-        std::fputc(cell.character, stdout);
-        std::fputc(cell.attribute, stdout);
+    if (stream) {
+        std::fwrite(m.output.data(), 1, m.output.size(), stdout);
+    } else {
+        for (const auto& cell : m.screen) {
+            std::fputc(cell.character, stdout);
+            std::fputc(cell.attribute, stdout);
+        }
     }
     std::fprintf(stderr, "status %d, cursor %d %d\n", status, m.endRow, m.endColumn);
     return 0;
