@@ -17,7 +17,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/krelo $(ARGS)
+	$(BUILD)/krelo $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -30,7 +30,7 @@ asan-test:
 bench:
 	cmake -S . -B $(BUILD)-bench -DKRELO_BENCH=ON -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	./$(BUILD)-bench/bench/krelo_bench --benchmark_filter="programCountStep|bareUnit" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bash bench/run.sh $(BUILD)-bench
 
 # KRELO.COM for DOS, from the same core with the DOS backend, into $(BUILD)/dos.
 dos:

@@ -2,6 +2,10 @@
 # same number of heap allocations, all of them at start and end.
 source "$(dirname "$0")/lib.sh"
 skip_unless valgrind
+if ldd "$KRELO" | grep -q libasan; then
+    echo "skipped: valgrind cannot run a sanitizer build"
+    exit 77
+fi
 open_idle_input
 
 allocations() {
