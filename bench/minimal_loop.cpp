@@ -7,10 +7,13 @@
 
 #include "bare_unit.h"
 
+// Outside main, so that all eight characters are really formed at every reading, as the
+// unit asks; a local text whose first six characters nobody reads would be optimised away.
+char text[8];
+
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
     if (seconds < 1) return 2;
-    char text[8];
     std::int64_t total = 0;
     for (int i = 0; i < seconds; ++i) {
         bare::Field reference = bare::readField(text);

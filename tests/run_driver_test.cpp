@@ -201,6 +201,43 @@ TEST_F(Driver, AverageOfCountsWhoseTotalPassesThirtyTwoBits) {
               "      The average of the  30  amounts is:  %2,000,000,000");
 }
 
+// A 40-column screen: long lines wrap, short items move down by the fit rule, and the
+// run's last lines scroll the text area.
+TEST_F(Driver, FortyColumnScreen) {
+    fake::machine().columns = 40;
+    fake::machine().commandTail = "2";
+    EXPECT_EQ(runOnce({123456}), 0);
+    const std::string rule39 = " " + std::string(39, '\xC4'), rule15(15, '\xC4');
+    expectScreen(console, expected(
+                              {
+                                  "  The resulting factor varies with effec",
+                                  "tive cpu speed.",
+                                  "  Run with and without LAN, MS Windows, ",
+                                  "etc. installed.",
+                                  "  Usage: krelo  [ 1 - 999 ]   ...default",
+                                  " is 30 seconds.",
+                                  "         pressing any key during run wil",
+                                  "l halt program.",
+                                  rule39,
+                                  rule15,
+                                  "   #  1 =  123,456   #  2 =  123,456",
+                                  rule39,
+                                  rule15,
+                                  "      The average of the  2 ",
+                                  " amounts is:  123,456",
+                                  "      ",
+                                  "Record this amount,   and the environmen",
+                                  "t in",
+                                  "      ",
+                                  "which it was run in for comparison purpo",
+                                  "ses.",
+                                  rule39,
+                                  rule15,
+                              },
+                              40, 25));
+    EXPECT_EQ(fake::machine().endRow, 24);
+}
+
 // The real sampler and driver together, on the fake clock.
 TEST(Program, RunsTheSamplerAndRestoresTheDisplay) {
     fake::reset();
