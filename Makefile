@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,)
 
-.PHONY: all build run test asan-test bench install deb clean dos
+.PHONY: all build run test asan-test bench install deb clean dos format format-check
 
 all: build
 
@@ -42,6 +42,13 @@ install: build
 # The Debian package, into $(BUILD).
 deb: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
+
+# The layout of every C++ file is clang-format's.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench

@@ -13,7 +13,7 @@ using screens::expected;
 using screens::expectScreen;
 
 class Printer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fake::reset(); }
 
     // A printer on a cleared light-grey-on-blue screen, as the run has it.
@@ -73,7 +73,7 @@ TEST_F(Printer, FitRuleTable) {
     struct Case {
         int startColumn;
         std::string text;
-        bool plain;  // written as a plain number (the text is its digits)
+        bool plain;       // written as a plain number (the text is its digits)
         int row, column;  // where the item's first character lands
     };
     const Case cases[] = {
@@ -81,9 +81,9 @@ TEST_F(Printer, FitRuleTable) {
         {37, std::string(55, 'r'), false, 2, 1},   // 44 left: moves down
         {26, std::string(55, 'r'), false, 1, 26},  // ends exactly in column 80
         {27, std::string(55, 'r'), false, 2, 1},
-        {1, std::string(100, 'w'), false, 1, 1},   // longer than the row: wraps on
-        {78, "7", true, 1, 78},                    // ·7· fits in 78..80
-        {78, "30", true, 2, 1},                    // ·30· does not
+        {1, std::string(100, 'w'), false, 1, 1},  // longer than the row: wraps on
+        {78, "7", true, 1, 78},                   // ·7· fits in 78..80
+        {78, "30", true, 2, 1},                   // ·30· does not
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startColumn);
@@ -149,8 +149,8 @@ TEST_F(Printer, ColoursFormula) {
         int foreground, background;
         std::uint8_t attribute;
     };
-    const Case cases[] = {{7, 1, 0x17}, {7, 0, 0x07}, {15, 9, 0x1F}, {16, 0, 0x80},
-                          {31, 15, 0xFF}, {0, 7, 0x70}};
+    const Case cases[] = {{7, 1, 0x17},  {7, 0, 0x07},   {15, 9, 0x1F},
+                          {16, 0, 0x80}, {31, 15, 0xFF}, {0, 7, 0x70}};
     for (const auto& c : cases) {
         EXPECT_EQ(krelo::attributeOf(c.foreground, c.background), c.attribute);
     }
@@ -190,9 +190,15 @@ TEST_F(Printer, KeyPollTable) {
         std::string text;
     };
     const Case cases[] = {
-        {{'x', 0x2D}, "x"},      {{13, 0x1C}, "\r"},        {{3, 0x2E}, "\x03"},
-        {{0, 0x3B}, {"\0\x3B", 2}}, {{0xE0, 0x48}, {"\0\x48", 2}}, {{0xF0, 0x4D}, {"\0\x4D", 2}},
-        {{0, 0}, {"\0\0", 2}},   {{0xE0, 0}, "\xE0"},       {{27, 0x01}, "\x1B"},
+        {{'x', 0x2D}, "x"},
+        {{13, 0x1C}, "\r"},
+        {{3, 0x2E}, "\x03"},
+        {{0, 0x3B}, {"\0\x3B", 2}},
+        {{0xE0, 0x48}, {"\0\x48", 2}},
+        {{0xF0, 0x4D}, {"\0\x4D", 2}},
+        {{0, 0}, {"\0\0", 2}},
+        {{0xE0, 0}, "\xE0"},
+        {{27, 0x01}, "\x1B"},
     };
     started();
     for (const auto& c : cases) fake::machine().keyPolls.push_back(c.record);

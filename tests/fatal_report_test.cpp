@@ -22,7 +22,9 @@ struct Case {
     const char* error;
 };
 const Case argumentErrors[] = {
-    {"3.5%", "Type mismatch"}, {"70000%", "Type mismatch"}, {"1E400", "Overflow"},
+    {"3.5%", "Type mismatch"},
+    {"70000%", "Type mismatch"},
+    {"1E400", "Overflow"},
     {"&H7FFFFFFF&", nullptr},  // fits: no error, a run of 30 seconds
 };
 
@@ -36,9 +38,9 @@ TEST(FatalReport, ArgumentErrorsComeBeforeTheClearingWithThePrompt) {
         fake::machine().cursorColumn = 7;
         EXPECT_EQ(krelo::runProgram(), 255);
         // Not cleared: the report follows what the screen held, in the run's colours.
-        auto want = screens::expected({"", "", "", std::string(c.error) + at, "",
-                                       "Hit any key to return to system"},
-                                      80, 25, 0x07);
+        auto want = screens::expected(
+            {"", "", "", std::string(c.error) + at, "", "Hit any key to return to system"}, 80, 25,
+            0x07);
         for (int row : {3, 5}) {  // the written characters carry the run's attribute
             const std::size_t written = want.text[row].find_last_not_of(' ') + 1;
             want.attributes[row].replace(0, written, written, '\x17');

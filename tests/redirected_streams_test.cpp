@@ -60,7 +60,7 @@ struct FlushCheckingSampler {
 };
 
 class Redirected : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake::reset();
         fake::machine().outputRedirected = true;
@@ -104,11 +104,12 @@ TEST_F(Redirected, FiveSecondsBreakBeforeTheFifthEquals) {
     EXPECT_EQ(run("5", {123456}), 0);
     EXPECT_EQ(
         fake::machine().output,
-        stream(banner("5") +
-               std::vector<std::string>{
-                   "   #  1 =  123,456   #  2 =  123,456   #  3 =  123,456   #  4 =  123,456   #  5",
-                   " =  123,456" + rule} +
-               summary("5", "123,456")));
+        stream(
+            banner("5") +
+            std::vector<std::string>{
+                "   #  1 =  123,456   #  2 =  123,456   #  3 =  123,456   #  4 =  123,456   #  5",
+                " =  123,456" + rule} +
+            summary("5", "123,456")));
 }
 
 TEST_F(Redirected, FiveSecondsOfOverflowWidthCounts) {
@@ -139,13 +140,20 @@ TEST_F(Redirected, DefaultRunOfOrdinaryAndOverflowCounts) {
           "   # 28 =  123,456   # 29 =  123,456   # 30 =  123,456", rule},
          "123,456"},
         {12345678,
-         {"   #  1 =  %12,345,678   #  2 =  %12,345,678   #  3 =  %12,345,678   #  4 =  %12,345,678",
-          "   #  5 =  %12,345,678   #  6 =  %12,345,678   #  7 =  %12,345,678   #  8 =  %12,345,678",
-          "   #  9 =  %12,345,678   # 10 =  %12,345,678   # 11 =  %12,345,678   # 12 =  %12,345,678",
-          "   # 13 =  %12,345,678   # 14 =  %12,345,678   # 15 =  %12,345,678   # 16 =  %12,345,678",
-          "   # 17 =  %12,345,678   # 18 =  %12,345,678   # 19 =  %12,345,678   # 20 =  %12,345,678",
-          "   # 21 =  %12,345,678   # 22 =  %12,345,678   # 23 =  %12,345,678   # 24 =  %12,345,678",
-          "   # 25 =  %12,345,678   # 26 =  %12,345,678   # 27 =  %12,345,678   # 28 =  %12,345,678",
+         {"   #  1 =  %12,345,678   #  2 =  %12,345,678   #  3 =  %12,345,678   #  4 =  "
+          "%12,345,678",
+          "   #  5 =  %12,345,678   #  6 =  %12,345,678   #  7 =  %12,345,678   #  8 =  "
+          "%12,345,678",
+          "   #  9 =  %12,345,678   # 10 =  %12,345,678   # 11 =  %12,345,678   # 12 =  "
+          "%12,345,678",
+          "   # 13 =  %12,345,678   # 14 =  %12,345,678   # 15 =  %12,345,678   # 16 =  "
+          "%12,345,678",
+          "   # 17 =  %12,345,678   # 18 =  %12,345,678   # 19 =  %12,345,678   # 20 =  "
+          "%12,345,678",
+          "   # 21 =  %12,345,678   # 22 =  %12,345,678   # 23 =  %12,345,678   # 24 =  "
+          "%12,345,678",
+          "   # 25 =  %12,345,678   # 26 =  %12,345,678   # 27 =  %12,345,678   # 28 =  "
+          "%12,345,678",
           "   # 29 =  %12,345,678   # 30 =  %12,345,678", rule},
          "%12,345,678"},
     };
@@ -155,7 +163,8 @@ TEST_F(Redirected, DefaultRunOfOrdinaryAndOverflowCounts) {
         console = krelo::ConsolePrinter();
         sampler = FlushCheckingSampler{};
         EXPECT_EQ(run("", {c.count}), 0);
-        EXPECT_EQ(fake::machine().output, stream(banner("30") + c.entries + summary("30", c.average)));
+        EXPECT_EQ(fake::machine().output,
+                  stream(banner("30") + c.entries + summary("30", c.average)));
         expectOnlyTheClearedScreen();
     }
 }

@@ -51,7 +51,7 @@ std::vector<std::string> summary(const std::string& seconds, const std::string& 
 }
 
 class Driver : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fake::reset(); }
 
     // One whole run, the end-of-run restore included; the fake's command tail is the
@@ -107,10 +107,9 @@ TEST_F(Driver, ShortRunsPlaceTheRuleLineByTheFitRule) {
         // Two more: it does not fit in column 37 and starts on the next line.
         {"2", banner("2") + std::vector<std::string>{e1 + e2, rule} + summary("2", "123,456")},
         // A multiple of three: a fresh line after the full row.
-        {"3", banner("3") + std::vector<std::string>{e1 + e2 + e3, rule} +
-                  summary("3", "123,456")},
-        {"4", banner("4") + std::vector<std::string>{e1 + e2 + e3, e4 + rule} +
-                  summary("4", "123,456")},
+        {"3", banner("3") + std::vector<std::string>{e1 + e2 + e3, rule} + summary("3", "123,456")},
+        {"4",
+         banner("4") + std::vector<std::string>{e1 + e2 + e3, e4 + rule} + summary("4", "123,456")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -165,11 +164,10 @@ TEST_F(Driver, WideEntriesMakeRowsOfTwoAndTheRunScrolls) {
 TEST_F(Driver, KeyInTheFirstSecondHaltsAfterItsEntry) {
     fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'q', 0x10});
     EXPECT_EQ(runOnce({123456}), 0);
-    expectScreen(console,
-                 expected(banner("30") +
-                          std::vector<std::string>{
-                              "   #  1 =  123,456",
-                              " ********* Halting due to operator request. ***********"}));
+    expectScreen(console, expected(banner("30") +
+                                   std::vector<std::string>{
+                                       "   #  1 =  123,456",
+                                       " ********* Halting due to operator request. ***********"}));
     EXPECT_EQ(sampler.next, 1u);
     EXPECT_EQ(fake::machine().endRow, 11);
     EXPECT_EQ(fake::machine().endColumn, 1);

@@ -56,12 +56,12 @@ inline Screen expected(std::vector<std::string> rows, int width = 80, int height
                        std::uint8_t attribute = 0x17) {
     Screen screen;
     for (int r = 0; r < height; ++r) {
-        std::string text = r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)]
-                                                             : std::string();
+        std::string text =
+            r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)] : std::string();
         text.resize(static_cast<std::size_t>(width), ' ');
         screen.text.push_back(text);
-        screen.attributes.push_back(std::string(static_cast<std::size_t>(width),
-                                                static_cast<char>(attribute)));
+        screen.attributes.push_back(
+            std::string(static_cast<std::size_t>(width), static_cast<char>(attribute)));
     }
     return screen;
 }

@@ -14,7 +14,7 @@
 namespace krelo {
 
 class ConsolePrinter {
-public:
+  public:
     // Takes the screen over as it is: size, cursor position, stream redirection.
     // Changes nothing on the display.
     void start();
@@ -47,7 +47,7 @@ public:
     bool outputIsRedirected() const { return outputRedirected_; }
     bool inputIsRedirected() const { return inputRedirected_; }
 
-private:
+  private:
     void fitRule(int length);
     void emit(std::string_view text);
     void putOnScreen(std::string_view text);

@@ -28,8 +28,7 @@ constexpr std::string_view factorLine = "  The resulting factor varies with effe
 constexpr std::string_view environmentLine =
     "  Run with and without LAN, MS Windows, etc. installed.";
 constexpr std::string_view usageLine = "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.";
-constexpr std::string_view haltHintLine =
-    "         pressing any key during run will halt program.";
+constexpr std::string_view haltHintLine = "         pressing any key during run will halt program.";
 
 constexpr std::string_view entryStart = "   #";
 constexpr std::string_view indexPicture = "###";
@@ -47,7 +46,7 @@ constexpr std::string_view comparisonLine = "which it was run in for comparison 
 constexpr int lastEntryColumn = 48;
 
 static_assert(ruleLine.size() == 55 && bannerBlank.size() == 55 && factorLine.size() == 55 &&
-              environmentLine.size() == 55 && usageLine.size() == 55 &&
-              haltHintLine.size() == 55 && haltingLine.size() == 55);
+              environmentLine.size() == 55 && usageLine.size() == 55 && haltHintLine.size() == 55 &&
+              haltingLine.size() == 55);
 
 }  // namespace krelo::report

@@ -16,7 +16,7 @@ namespace krelo {
 // scripted one in tests.
 template <class Sampler>
 class RunDriver {
-public:
+  public:
     RunDriver(ConsolePrinter& console, Sampler& sampler) : console_(console), sampler_(sampler) {}
 
     // Runs to one of its ends and gives the exit status.
@@ -24,7 +24,7 @@ public:
 
     const RunSettings& settings() const { return settings_; }
 
-private:
+  private:
     void line(std::string_view text) {
         console_.writeText(text);
         console_.lineEnd();

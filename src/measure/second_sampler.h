@@ -9,7 +9,7 @@
 namespace krelo {
 
 class SecondSampler {
-public:
+  public:
     // Blocks for up to about two seconds; a clock whose seconds never change keeps it
     // waiting for ever.
     std::int32_t measure();
@@ -24,7 +24,7 @@ public:
         return secondFieldOf(clockText_);
     }
 
-private:
+  private:
     // A member, not a local, so that every reading really forms all eight characters.
     ClockText clockText_{};
 };
