@@ -199,6 +199,21 @@ TEST_F(Driver, AverageOfCountsWhoseTotalPassesThirtyTwoBits) {
               "      The average of the  30  amounts is:  %2,000,000,000");
 }
 
+// 999.5 rounds to 1000 seconds: the last index is two characters wider than its field,
+// and the usage line still says 30.
+TEST_F(Driver, ThousandSecondsPrintTheLastIndexInTheOverflowForm) {
+    fake::machine().commandTail = "999.5";
+    EXPECT_EQ(runOnce({123456}), 0);
+    EXPECT_EQ(sampler.next, 1000u);
+    const auto rows = screens::modelOf(console).text;
+    // 1000 entries make 333 full rows and one more: the last entry alone, 20 characters,
+    // with the rule line after it on the same line.
+    EXPECT_EQ(rows[17],
+              "   #997 =  123,456   #998 =  123,456   #999 =  123,456" + std::string(26, ' '));
+    EXPECT_EQ(rows[18], "   #%1000 =  123,456" + rule + std::string(5, ' '));
+    EXPECT_EQ(rows[19].substr(0, 53), "      The average of the  1000  amounts is:  123,456 ");
+}
+
 // A 40-column screen: long lines wrap, short items move down by the fit rule, and the
 // run's last lines scroll the text area.
 TEST_F(Driver, FortyColumnScreen) {
