@@ -7,45 +7,20 @@
 #include "fake_platform.h"
 #include "measure/program.h"
 #include "measure/run_driver.h"
+#include "report_lines.h"
 #include "screen_support.h"
 
 namespace {
 
-const std::string rule = screens::rule;
+using namespace report_lines;
+
+using screens::rule;
 
 // The report as lines joined with CR LF; the last line is ended too.
 std::string stream(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines) bytes += line + "\r\n";
     return bytes;
-}
-
-std::vector<std::string> banner(const std::string& seconds) {
-    return {
-        rule,
-        std::string(55, ' '),
-        "  A counter is incremented for each of  " + seconds + "  seconds.",
-        "  The resulting factor varies with effective cpu speed.",
-        "  Run with and without LAN, MS Windows, etc. installed.",
-        "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
-        "         pressing any key during run will halt program.",
-        rule,
-    };
-}
-
-std::vector<std::string> operator+(std::vector<std::string> lines,
-                                   const std::vector<std::string>& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-    return lines;
-}
-
-std::vector<std::string> summary(const std::string& seconds, const std::string& average) {
-    return {
-        "      The average of the  " + seconds + "  amounts is:  " + average,
-        "      Record this amount,   and the environment in",
-        "      which it was run in for comparison purposes.",
-        rule,
-    };
 }
 
 // Checks, at every measured second, that all the bytes written so far were flushed.

@@ -8,9 +8,12 @@
 #include "console/number_form.h"
 #include "fake_platform.h"
 #include "measure/program.h"
+#include "report_lines.h"
 #include "screen_support.h"
 
 namespace {
+
+using namespace report_lines;
 
 using screens::expected;
 using screens::expectScreen;
@@ -21,34 +24,6 @@ struct ScriptedSampler {
     std::size_t next = 0;
     std::int32_t measure() { return counts.at(next++ % counts.size()); }
 };
-
-const std::vector<std::string> banner(const std::string& seconds) {
-    return {
-        rule,
-        std::string(55, ' '),
-        "  A counter is incremented for each of  " + seconds + "  seconds.",
-        "  The resulting factor varies with effective cpu speed.",
-        "  Run with and without LAN, MS Windows, etc. installed.",
-        "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
-        "         pressing any key during run will halt program.",
-        rule,
-    };
-}
-
-std::vector<std::string> operator+(std::vector<std::string> rows,
-                                   const std::vector<std::string>& more) {
-    rows.insert(rows.end(), more.begin(), more.end());
-    return rows;
-}
-
-std::vector<std::string> summary(const std::string& seconds, const std::string& average) {
-    return {
-        "      The average of the  " + seconds + "  amounts is:  " + average,
-        "      Record this amount,   and the environment in",
-        "      which it was run in for comparison purposes.",
-        rule,
-    };
-}
 
 class Driver : public ::testing::Test {
   protected:

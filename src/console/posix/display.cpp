@@ -10,6 +10,7 @@
 
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
+#include "console/posix/write_all.h"
 
 namespace krelo::posix::display {
 namespace {
@@ -88,20 +89,6 @@ void blankRow(int row, std::uint8_t fill) {
     useAttribute(fill);
     pending.append(static_cast<std::size_t>(shownColumns), ' ');
     advance(shownColumns);
-}
-
-void sendAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t done = write(fd, bytes, count);
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0 && errno == EAGAIN) {
-            pollfd ready{fd, POLLOUT, 0};
-            if (poll(&ready, 1, 1000) > 0) continue;
-        }
-        if (done <= 0) return;
-        bytes += done;
-        count -= static_cast<std::size_t>(done);
-    }
 }
 
 }  // namespace
@@ -185,7 +172,7 @@ void displayFlush() {
         pending.clear();
         return;
     }
-    sendAll(terminal::displayFd(), pending.data(), pending.size());
+    writeAll(terminal::displayFd(), pending.data(), pending.size());
     pending.clear();
     terminal::prepareRestore(writerRow, writerColumn, begun);
 }

@@ -13,6 +13,7 @@
 #include "console/posix/cp437.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
+#include "console/posix/write_all.h"
 
 namespace krelo::posix::keyboard {
 namespace {
@@ -98,14 +99,7 @@ bool nextKey(platform::KeyRecord& key, bool more) {
     return false;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t done = write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(done));
-    }
-}
+void writeAll(int fd, std::string_view bytes) { posix::writeAll(fd, bytes.data(), bytes.size()); }
 
 void dropWaiting(int fd) {
     do {

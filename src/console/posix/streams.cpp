@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/posix/write_all.h"
 
 namespace krelo::posix::streams {
 namespace {
@@ -37,19 +38,7 @@ void outputWrite(const char* bytes, int count) {
 
 // A full disk or a closed pipe loses the bytes; the run goes on.
 void outputFlush() {
-    const char* bytes = pending.data();
-    std::size_t left = pending.size();
-    while (left > 0) {
-        const ssize_t done = write(STDOUT_FILENO, bytes, left);
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0 && errno == EAGAIN) {
-            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&ready, 1, 1000) > 0) continue;
-        }
-        if (done <= 0) break;
-        bytes += done;
-        left -= static_cast<std::size_t>(done);
-    }
+    posix::writeAll(STDOUT_FILENO, pending.data(), pending.size());
     pending.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "console/posix/terminal_codes.h"
+#include "console/posix/write_all.h"
 
 namespace krelo::posix::terminal {
 namespace {
@@ -58,13 +59,7 @@ bool readable(int fd) {
 }
 
 void writeAll(int fd, const char* bytes, int count) {
-    while (count > 0) {
-        const ssize_t done = write(fd, bytes, static_cast<size_t>(count));
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        bytes += done;
-        count -= static_cast<int>(done);
-    }
+    posix::writeAll(fd, bytes, static_cast<std::size_t>(count));
 }
 
 termios rawModes(termios modes) {
