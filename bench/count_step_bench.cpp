@@ -24,15 +24,18 @@ void programCountStep(benchmark::State& state) {
 }
 BENCHMARK(programCountStep);
 
+// Outside the function, as the sampler keeps its text in itself: all eight characters
+// are formed at every reading, and nothing more is forced.
+char bareText[8];
+
 void bareUnit(benchmark::State& state) {
-    char text[8];
+    char (&text)[8] = bareText;
     bare::Field reference = bare::readField(text);
     std::uint32_t count = 0;
     for (auto _ : state) {
         const bare::Field latest = bare::readField(text);
         ++count;
         benchmark::DoNotOptimize(bare::same(reference, latest));
-        benchmark::DoNotOptimize(text);
         reference = latest;
     }
     benchmark::DoNotOptimize(count);
