@@ -29,7 +29,7 @@ BENCHMARK(programCountStep);
 char bareText[8];
 
 void bareUnit(benchmark::State& state) {
-    char (&text)[8] = bareText;
+    char(&text)[8] = bareText;
     bare::Field reference = bare::readField(text);
     std::uint32_t count = 0;
     for (auto _ : state) {
