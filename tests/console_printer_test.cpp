@@ -53,7 +53,7 @@ TEST_F(Printer, PendingColumnRules) {
     console.writeText(eighty);
     console.writeText("");  // an empty text never gets a line end
     EXPECT_EQ(console.cursorRow(), 2);
-    console.writeUnfitted("abcde");  // five more start the next row
+    console.writeConsoleOutput("abcde");  // five more start the next row
     expectScreen(console, expected({eighty, eighty, "abcde"}));
     EXPECT_EQ(console.column(), 6);
 }
@@ -89,7 +89,7 @@ TEST_F(Printer, FitRuleTable) {
         SCOPED_TRACE(c.startColumn);
         SetUp();
         started();
-        console.writeUnfitted(std::string(static_cast<std::size_t>(c.startColumn - 1), '.'));
+        console.writeConsoleOutput(std::string(static_cast<std::size_t>(c.startColumn - 1), '.'));
         if (c.plain) {
             console.writePlain(std::stoi(c.text));
         } else {
@@ -105,7 +105,7 @@ TEST_F(Printer, FitRuleTable) {
 
 TEST_F(Printer, PictureFieldIsSplitAtTheRightEdgeInsteadOfMoved) {
     started();
-    console.writeUnfitted(std::string(77, '.'));
+    console.writeConsoleOutput(std::string(77, '.'));
     console.writePicture("###,###", 1234567);  // "%1,234,567"
     expectScreen(console, expected({std::string(77, '.') + "%1,", "234,567"}));
     EXPECT_EQ(console.column(), 8);
@@ -139,7 +139,7 @@ TEST_F(Printer, CursorFoundOnTheBottomRowStartsAboveItAndScrollsFirst) {
     console.start();
     EXPECT_EQ(console.cursorRow(), 4);
     EXPECT_EQ(fake::machine().beginCalls, 0) << "the display is not touched at start";
-    console.writeUnfitted("x");
+    console.writeConsoleOutput("x");
     EXPECT_EQ(fake::machine().beginCalls, 1);
     EXPECT_EQ(console.cell(4, 9).character, 'x');
 }

@@ -37,14 +37,11 @@ TEST(FatalReport, ArgumentErrorsComeBeforeTheClearingWithThePrompt) {
         fake::machine().cursorRow = 3;
         fake::machine().cursorColumn = 7;
         EXPECT_EQ(krelo::runProgram(), 255);
-        // Not cleared: the report follows what the screen held, in the run's colours.
-        auto want = screens::expected(
+        // Not cleared: the report follows what the screen held, and like any console
+        // output it leaves the colours of the cells it lands on as they were.
+        const auto want = screens::expected(
             {"", "", "", std::string(c.error) + at, "", "Hit any key to return to system"}, 80, 25,
             0x07);
-        for (int row : {3, 5}) {  // the written characters carry the run's attribute
-            const std::size_t written = want.text[row].find_last_not_of(' ') + 1;
-            want.attributes[row].replace(0, written, written, '\x17');
-        }
         EXPECT_EQ(screens::displayOf(fake::machine()), want);
         EXPECT_EQ(fake::machine().promptEvents, prompt);
         EXPECT_EQ(fake::machine().endRow, 7);
@@ -109,6 +106,19 @@ TEST(FatalReport, ZeroDurationPrintsTheBannerAndTheRuleThenDivisionByZero) {
     ASSERT_GE(out.size(), tailWanted.size());
     EXPECT_EQ(out.substr(out.size() - tailWanted.size()), tailWanted);
     EXPECT_NE(out.find("each of  0  seconds."), std::string::npos);
+}
+
+// A stop and continue during the prompt's wait: the screen is drawn again and the wait
+// goes on.
+TEST(FatalReport, PromptWaitBrokenOffByAStopRedrawsAndWaitsAgain) {
+    fake::reset();
+    fake::machine().commandTail = "3.5%";
+    fake::machine().awaitBrokenOff = 1;
+    EXPECT_EQ(krelo::runProgram(), 255);
+    const std::vector<std::string> events = {"pause", "discard", "await", "await"};
+    EXPECT_EQ(fake::machine().promptEvents, events);
+    EXPECT_FALSE(fake::machine().redrawRequested) << "the redraw was taken";
+    EXPECT_EQ(screens::displayOf(fake::machine()).text[1].substr(0, 13), "Type mismatch");
 }
 
 TEST(FatalReport, ArgumentThatFitsItsMarkRunsNormally) {

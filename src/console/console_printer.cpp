@@ -69,19 +69,19 @@ void ConsolePrinter::writePicture(std::string_view picture, std::int32_t value) 
     emit(pictureField(picture, value).view());
 }
 
-void ConsolePrinter::writeUnfitted(std::string_view text) { emit(text); }
+void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, true); }
 
-void ConsolePrinter::emit(std::string_view text) {
+void ConsolePrinter::emit(std::string_view text, bool keepAttributes) {
     if (text.empty()) return;
     if (outputRedirected_) {
         platform::outputWrite(text.data(), static_cast<int>(text.size()));
         outputColumn_ += static_cast<int>(text.size());
         return;
     }
-    putOnScreen(text);
+    putOnScreen(text, keepAttributes);
 }
 
-void ConsolePrinter::putOnScreen(std::string_view text) {
+void ConsolePrinter::putOnScreen(std::string_view text, bool keepAttributes) {
     firstScreenOperation();
     std::size_t done = 0;
     while (done < text.size()) {
@@ -92,7 +92,8 @@ void ConsolePrinter::putOnScreen(std::string_view text) {
         const int run = static_cast<int>(left < room ? left : room);
         platform::Cell* first = &cells_[index(row_, column_)];
         for (int i = 0; i < run; ++i) {
-            first[i] = {static_cast<std::uint8_t>(text[done + i]), textAttribute_};
+            first[i] = {static_cast<std::uint8_t>(text[done + i]),
+                        keepAttributes ? first[i].attribute : textAttribute_};
         }
         platform::displayWrite(row_, column_, first, run);
         column_ += run;
@@ -180,7 +181,7 @@ void ConsolePrinter::awaitKey() {
     flush();
     platform::pauseBriefly();
     platform::keyboardDiscard();
-    platform::keyboardAwait();
+    while (!platform::keyboardAwait()) redrawIfNeeded();
 }
 
 void ConsolePrinter::flush() {

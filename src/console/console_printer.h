@@ -22,7 +22,9 @@ class ConsolePrinter {
     void writeText(std::string_view text);  // fit rule, then the characters
     void writePlain(std::int32_t value);    // fit rule on the whole plain form
     void writePicture(std::string_view picture, std::int32_t value);  // no fit rule
-    void writeUnfitted(std::string_view text);  // the characters as they come, no fit rule
+    // The characters as the system's console output puts them: no fit rule, and each cell
+    // keeps the attribute it had, so text on a screen never cleared keeps its colours.
+    void writeConsoleOutput(std::string_view text);
     void lineEnd();
     int column() const;  // 1..W; 1 in the pending column
 
@@ -49,8 +51,8 @@ class ConsolePrinter {
 
   private:
     void fitRule(int length);
-    void emit(std::string_view text);
-    void putOnScreen(std::string_view text);
+    void emit(std::string_view text, bool keepAttributes = false);
+    void putOnScreen(std::string_view text, bool keepAttributes);
     void screenLineEnd();
     void scrollTextArea();
     void blankRow(int row, std::uint8_t attribute);

@@ -7,25 +7,25 @@ void writeHex16(ConsolePrinter& console, std::uint32_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
     char text[4];
     for (int i = 0; i < 4; ++i) text[i] = digits[(value >> (12 - 4 * i)) & 0xF];
-    console.writeUnfitted({text, 4});
+    console.writeConsoleOutput({text, 4});
 }
 
 }  // namespace
 
 void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint32_t location) {
     console.lineEnd();
-    console.writeUnfitted(text);
-    console.writeUnfitted(" in ");
-    console.writeUnfitted("module ");
-    console.writeUnfitted(moduleTag);
-    console.writeUnfitted(" at address ");
+    console.writeConsoleOutput(text);
+    console.writeConsoleOutput(" in ");
+    console.writeConsoleOutput("module ");
+    console.writeConsoleOutput(moduleTag);
+    console.writeConsoleOutput(" at address ");
     writeHex16(console, location >> 16);
-    console.writeUnfitted(":");
+    console.writeConsoleOutput(":");
     writeHex16(console, location & 0xFFFF);
     console.lineEnd();
     if (console.outputIsRedirected() || console.inputIsRedirected()) return;
     console.lineEnd();
-    console.writeUnfitted("Hit any key to return to system");
+    console.writeConsoleOutput("Hit any key to return to system");
     console.awaitKey();
     console.lineEnd();
 }
