@@ -147,7 +147,16 @@ bool keyboardKey(KeyRecord& key) {
 }
 
 void keyboardDiscard() { machine().promptEvents.push_back("discard"); }
-void keyboardAwait() { machine().promptEvents.push_back("await"); }
+bool keyboardAwait() {
+    auto& m = machine();
+    m.promptEvents.push_back("await");
+    if (m.awaitBrokenOff > 0) {
+        --m.awaitBrokenOff;
+        m.redrawRequested = true;  // as a stop and continue leaves it
+        return false;
+    }
+    return true;
+}
 void pauseBriefly() { machine().promptEvents.push_back("pause"); }
 
 void outputWrite(const char* bytes, int count) {

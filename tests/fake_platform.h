@@ -37,6 +37,7 @@ struct Machine {
     std::deque<std::optional<KeyRecord>> keyPolls;
     int keyboardCalls = 0;
     std::vector<std::string> promptEvents;  // "pause", "discard", "await" in order
+    int awaitBrokenOff = 0;  // how many waits for a key a stop and continue breaks off
 
     // Redirected input: bytes in order, then the end unless inputStaysOpen.
     std::string inputBytes;

@@ -94,9 +94,11 @@ struct KeyRecord {
 bool keyboardKey(KeyRecord& key);
 
 // For the fatal report's prompt: drop every key already waiting; then block (no busy
-// loop) until one key is pressed and take the whole of it.
+// loop) until one key is pressed and take the whole of it. False when the wait was
+// broken off because the program was stopped and continued: the caller redraws the
+// screen and waits again.
 void keyboardDiscard();
-void keyboardAwait();
+bool keyboardAwait();
 
 // A short pause (about a quarter of a second), used only before the prompt's wait.
 void pauseBriefly();

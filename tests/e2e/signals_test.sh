@@ -65,3 +65,24 @@ wait_for_end 20
 tm resize-window -t "$PANE" -x 80 -y 25
 expect_screen 80 25 --tail 3
 pass "resize during the run: the layout of the start, status 0"
+
+# A stop and continue during the fatal report's prompt: the wait goes on, without echo,
+# and one key still ends it with 255.
+JOB_CONTROL=1 start_krelo 80 25 3.5%
+pid=$(krelo_pid)
+wait_for_text "Hit any key to return to system" 10
+kill -TSTP "$pid"
+for _ in $(seq 1 50); do
+    [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
+    sleep 0.05
+done
+kill -CONT "$pid"
+sleep 0.5
+tty=$(tm display -p -t "$PANE" '#{pane_tty}')
+stty -g <"$tty" | grep -q "$(cat "$WORK/before")" && fail "prompt after a stop: terminal modes not taken again"
+tm send-keys -t "$PANE" x
+wait_for_end 10
+[ "$(status)" = 255 ] || fail "prompt after a stop: status $(status)"
+tm capture-pane -p -t "$PANE" | grep -q "^Hit any key to return to systemx" && fail "the key was echoed"
+cmp -s "$WORK/before" "$WORK/after" || fail "prompt after a stop: stty -g changed"
+pass "SIGTSTP and SIGCONT at the prompt: the wait goes on without echo, 255"

@@ -201,6 +201,31 @@ TEST_F(OnAPseudoTerminal, AStatusAnswerAloneMeansNoPosition) {
     EXPECT_EQ(typed, std::vector<std::string>{"0/86"});
 }
 
+// A terminal that never answers: while an answer may still come, only what can become
+// one is held back; Esc and a key that cannot be an answer come out at once.
+TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
+    terminal::take();
+    int row = 0;
+    int column = 0;
+    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    type("\x1b");
+    const auto escape = keys();
+    type("\x1b[12;");
+    const auto held = keys();
+    type("40R");  // the late answer completes and is dropped
+    const auto dropped = keys();
+    type("\x1b[A");
+    const auto arrow = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_FALSE(found);
+    EXPECT_EQ(escape, std::vector<std::string>{"27/0"});
+    EXPECT_TRUE(held.empty());
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(arrow, std::vector<std::string>{"0/72"});
+}
+
 TEST_F(OnAPseudoTerminal, TypedBytesBecomeKeysAndAnInterruptIsCtrlBreak) {
     terminal::installSignalHandlers();
     terminal::take();

@@ -296,9 +296,10 @@ bool keyboardKey(KeyRecord& key) {
 
 void keyboardDiscard() { dosService(0x0C00); }
 
-void keyboardAwait() {
+bool keyboardAwait() {
     dosService(0x0C07);  // flush, then one key without echo
     dosService(0x0C00);  // the second byte of an extended key, if any
+    return true;
 }
 
 void pauseBriefly() {

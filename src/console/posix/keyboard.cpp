@@ -46,9 +46,12 @@ bool answersOutstanding() {
     return positionOutstanding || statusOutstanding;
 }
 
-// Reads what is there; never waits (the terminal's reads do not, in the run's modes).
+// Reads what is there; never waits, even when a stop from outside has just put the
+// terminal back into modes whose reads would.
 void readFrom(int fd) {
     while (count < capacity) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP))) return;
         const ssize_t done = read(fd, buffer + count, static_cast<size_t>(capacity - count));
         if (done > 0) {
             count += static_cast<int>(done);
@@ -56,6 +59,16 @@ void readFrom(int fd) {
             return;
         }
     }
+}
+
+// Bytes held back while a late answer to the start-up query may still be on its way:
+// only what can still become one (ESC [ digits and ';'). A lone ESC is the Esc key.
+bool mayBeLateAnswer() {
+    if (count < 3 || buffer[0] != 0x1B || buffer[1] != '[') return false;
+    for (int i = 2; i < count; ++i) {
+        if (!((buffer[i] >= '0' && buffer[i] <= '9') || buffer[i] == ';')) return false;
+    }
+    return true;
 }
 
 void remove(int at, int length) {
@@ -97,6 +110,12 @@ bool nextKey(platform::KeyRecord& key, bool more) {
         return true;
     }
     return false;
+}
+
+void pauseFor(int milliseconds) {
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000L * 1000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 void writeAll(int fd, std::string_view bytes) { posix::writeAll(fd, bytes.data(), bytes.size()); }
@@ -168,7 +187,7 @@ bool keyboardKey(KeyRecord& key) {
     const int fd = terminal::keyboardFd();
     if (fd < 0 || terminal::givenUp()) return false;
     readFrom(fd);
-    return nextKey(key, answersOutstanding());
+    return nextKey(key, answersOutstanding() && mayBeLateAnswer());
 }
 
 void keyboardDiscard() {
@@ -177,10 +196,16 @@ void keyboardDiscard() {
     if (fd >= 0) dropWaiting(fd);
 }
 
-void keyboardAwait() {
+bool keyboardAwait() {
     const int fd = terminal::keyboardFd();
-    if (fd < 0) return;
+    if (fd < 0) return true;
     for (;;) {
+        if (terminal::givenUp()) {
+            // Stopped and continued: the caller takes the terminal again and redraws. In
+            // the background that cannot happen yet, so it waits a little, not busily.
+            if (!terminal::takeAgainPossible()) pauseFor(100);
+            return false;
+        }
         if (terminal::takeInterrupt()) break;
         readFrom(fd);
         while (count > 0 && decodeKey(buffer, count, true).match == KeyMatch::partial &&
@@ -195,12 +220,9 @@ void keyboardAwait() {
         if (result > 0 && !(ready.revents & POLLIN)) break;  // hung up: no key will come
     }
     dropWaiting(fd);
+    return true;
 }
 
-void pauseBriefly() {
-    timespec left{0, 250 * 1000 * 1000};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
+void pauseBriefly() { pauseFor(250); }
 
 }  // namespace krelo::platform

@@ -231,10 +231,14 @@ void endAsPrepared() {
 
 bool givenUp() { return stoppedAndContinued != 0; }
 
+bool takeAgainPossible() {
+    const int fd = display >= 0 ? display : keyboard;
+    return fd < 0 || tcgetpgrp(fd) == getpgrp();
+}
+
 bool takeAgain() {
     if (!stoppedAndContinued) return false;
-    const int fd = display >= 0 ? display : keyboard;
-    if (fd >= 0 && tcgetpgrp(fd) != getpgrp()) return false;
+    if (!takeAgainPossible()) return false;
     const SignalsHeld held;
     stoppedAndContinued = 0;
     int expected = notTaken;

@@ -44,6 +44,9 @@ bool givenUp();
 // the foreground. True when it did (the display must then be set up and redrawn).
 bool takeAgain();
 
+// Whether takeAgain could take the terminal now: the program is in the foreground.
+bool takeAgainPossible();
+
 // True once for every interrupt signal received since the last call.
 bool takeInterrupt();
 void dropInterrupt();
