@@ -90,3 +90,23 @@ for case in "3.5%:--tail 3.5%" "1E400:--tail 1E400" "0.5:--tail 0.5"; do
     grep -q 'Hit any key' "$WORK/out" && fail "krelo $arg: prompt written"
 done
 pass "fatal reports into a file: status 255, no prompt"
+
+# The command line: words joined with one blank, any bytes, any length. With an empty
+# input each run ends after its first entry, so only the banner's duration is looked at.
+banner_seconds() { tr -d '\r' <"$WORK/out" | sed -n 's/.*for each of  *\([0-9]*\)  seconds\./\1/p'; }
+check_argument() {
+    local want=$1
+    shift
+    run 0 "$@" </dev/null
+    [ "$(banner_seconds)" = "$want" ] || fail "krelo ${1:0:20}... ($# words): banner says $(banner_seconds), want $want"
+}
+check_argument 45 4 5
+check_argument 45 "   4" "" 5
+check_argument 3 $'3\r5'
+check_argument 30 $'\xff\x80\xc4'
+check_argument 30 $(yes ab | head -n 20000)
+# 20000 numbers joined read as one number of some 90000 digits: too large for a double.
+run 255 $(seq 1 20000) </dev/null
+grep -q '^Overflow in module ZRQKRELO' <(tr -d '\r' <"$WORK/out") || fail "many numbers: no Overflow report"
+check_argument 7 "7$(head -c 100000 /dev/zero | tr '\0' ' ')x"
+pass "command line: words joined, any bytes and lengths"
