@@ -86,3 +86,18 @@ wait_for_end 10
 tm capture-pane -p -t "$PANE" | grep -q "^Hit any key to return to systemx" && fail "the key was echoed"
 cmp -s "$WORK/before" "$WORK/after" || fail "prompt after a stop: stty -g changed"
 pass "SIGTSTP and SIGCONT at the prompt: the wait goes on without echo, 255"
+
+# The terminal going away (its window closed) during a run or at the fatal report's
+# prompt: krelo ends, no hang.
+for case in ":#  1 =" "3.5%:Hit any key"; do
+    if [ -n "${case%%:*}" ]; then start_krelo 80 25 "${case%%:*}"; else start_krelo 80 25; fi
+    pid=$(krelo_pid)
+    wait_for_text "${case#*:}" 10
+    tm kill-server
+    for _ in $(seq 1 60); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && fail "krelo ${case%%:*} still runs 3 s after its terminal went away"
+    pass "terminal gone (${case#*:}): krelo ends"
+done
