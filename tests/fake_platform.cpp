@@ -75,10 +75,7 @@ Cell* displayStorage(int cellCount) {
     return m.storage.data();
 }
 
-void displayBegin() {
-    machine().begun = true;
-    ++machine().beginCalls;
-}
+void displayBegin() { ++machine().beginCalls; }
 
 void displayWrite(int row, int column, const Cell* cells, int count) {
     auto& m = machine();
@@ -108,17 +105,11 @@ void displayClear(std::uint8_t fill) {
     for (auto& cell : machine().screen) cell = Cell{' ', fill};
 }
 
-void displayCursor(int row, int column) {
-    machine().displayCursorRow = row;
-    machine().displayCursorColumn = column;
-}
+void displayCursor(int, int) {}
 
 void displayHideCursor() { machine().cursorHidden = true; }
 
-void displayFlush() {
-    ++machine().flushes;
-    if (machine().onFlush) machine().onFlush();
-}
+void displayFlush() {}
 
 bool displayNeedsRedraw() {
     const bool requested = machine().redrawRequested;

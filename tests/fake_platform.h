@@ -50,19 +50,12 @@ struct Machine {
     // The display as the backend calls leave it.
     std::vector<Cell> storage;
     std::vector<Cell> screen;
-    int displayCursorRow = 0;
-    int displayCursorColumn = 0;
-    bool begun = false;
     int beginCalls = 0;
     bool cursorHidden = false;
     bool ended = false;
     int endRow = 0;
     int endColumn = 0;
-    int flushes = 0;
     bool redrawRequested = false;
-    // Where the cells stood at each flush of the display: lets tests see what was out
-    // before a second was measured.
-    std::function<void()> onFlush;
 };
 
 // The machine the platform functions use; reset() gives a fresh one.

@@ -141,8 +141,6 @@ int ConsolePrinter::column() const { return column_ == width_ + 1 ? 1 : column_;
 
 void ConsolePrinter::setColours(int foreground, int background) {
     firstScreenOperation();
-    foreground_ = foreground;
-    background_ = background;
     textAttribute_ = fillAttribute_ = attributeOf(foreground, background);
 }
 

@@ -69,8 +69,6 @@ class ConsolePrinter {
     int outputColumn_ = 1;
     std::uint8_t textAttribute_ = 0x07;
     std::uint8_t fillAttribute_ = 0x07;
-    int foreground_ = 7;
-    int background_ = 0;
     bool outputRedirected_ = false;
     bool inputRedirected_ = false;
     bool begun_ = false;

@@ -10,8 +10,6 @@ void writeHex16(ConsolePrinter& console, std::uint32_t value) {
     console.writeConsoleOutput({text, 4});
 }
 
-}  // namespace
-
 void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint32_t location) {
     console.lineEnd();
     console.writeConsoleOutput(text);
@@ -29,6 +27,8 @@ void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint3
     console.awaitKey();
     console.lineEnd();
 }
+
+}  // namespace
 
 // Not inlined, so that the return address names the failing call.
 __attribute__((noinline)) int fatalError(ConsolePrinter& console, std::string_view text) {

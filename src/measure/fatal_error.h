@@ -19,7 +19,4 @@ inline constexpr int fatalStatus = 255;
 // run must end with. The code location is where this was called from.
 [[nodiscard]] int fatalError(ConsolePrinter& console, std::string_view text);
 
-// The report for a given code location, as fatalError writes it.
-void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint32_t location);
-
 }  // namespace krelo

@@ -22,8 +22,6 @@ class RunDriver {
     // Runs to one of its ends and gives the exit status.
     int run();
 
-    const RunSettings& settings() const { return settings_; }
-
   private:
     void line(std::string_view text) {
         console_.writeText(text);

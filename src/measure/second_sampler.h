@@ -14,9 +14,6 @@ class SecondSampler {
     // waiting for ever.
     std::int32_t measure();
 
-    // The clock text of the latest reading.
-    const ClockText& clockText() const { return clockText_; }
-
     // One reading: the clock asked afresh, its text made, its second field taken. This
     // is the unit of work the count measures, with the comparison and the increment.
     SecondField read() {

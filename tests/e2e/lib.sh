@@ -109,6 +109,17 @@ wait_for_text() {
     done
 }
 
+# stop_krelo PID: sends SIGTSTP and waits (up to 2.5 s) until the process is stopped;
+# false when it did not stop.
+stop_krelo() {
+    kill -TSTP "$1"
+    for _ in $(seq 1 50); do
+        [ "$(ps -o stat= -p "$1" | cut -c1)" = T ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 wait_for_end() { wait_for "$WORK/status" "${1:-120}"; }
 status() { cat "$WORK/status"; }
 

@@ -37,12 +37,7 @@ pass "SIGTERM with output in a file: entries kept"
 JOB_CONTROL=1 start_krelo 80 25 3
 pid=$(krelo_pid)
 wait_for_text "#  1 =" 10
-kill -TSTP "$pid"
-for _ in $(seq 1 50); do
-    [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
-    sleep 0.05
-done
-[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "SIGTSTP did not stop krelo"
+stop_krelo "$pid" || fail "SIGTSTP did not stop krelo"
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
 [ "$(stty -g <"$tty")" = "$(cat "$WORK/before")" ] || fail "terminal modes not restored while stopped"
 state=$(cursor_state)
@@ -71,11 +66,7 @@ pass "resize during the run: the layout of the start, status 0"
 JOB_CONTROL=1 start_krelo 80 25 3.5%
 pid=$(krelo_pid)
 wait_for_text "Hit any key to return to system" 10
-kill -TSTP "$pid"
-for _ in $(seq 1 50); do
-    [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
-    sleep 0.05
-done
+stop_krelo "$pid" || true
 kill -CONT "$pid"
 sleep 0.5
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')

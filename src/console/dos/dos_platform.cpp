@@ -34,24 +34,25 @@ constexpr std::uint16_t hiddenCursorShape = 0x2000;
 constexpr std::uint16_t standardInput = 0;
 constexpr std::uint16_t standardOutput = 1;
 
-Registers video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                std::uint16_t dx = 0) {
+Registers registers(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
     Registers r{};
     r.ax = ax;
     r.bx = bx;
     r.cx = cx;
     r.dx = dx;
+    return r;
+}
+
+Registers video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                std::uint16_t dx = 0) {
+    Registers r = registers(ax, bx, cx, dx);
     dos::kreloVideoService(&r);
     return r;
 }
 
 Registers dosService(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                      std::uint16_t dx = 0) {
-    Registers r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
+    Registers r = registers(ax, bx, cx, dx);
     r.ds = r.es = dos::kreloCodeSegment();
     dos::kreloDosService(&r);
     return r;
