@@ -1,0 +1,229 @@
+# Shared by the DOS scripts: sourced with the path of the host build's krelo as $1. Builds
+# KRELO.COM and its helpers, then gives DOSBox sessions on fresh drives, dump readers and
+# comparisons with the host core's model. Exits 77 when DOSBox or 16-bit g++ is missing.
+
+build=$(cd "$(dirname "$1")" && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+expected_tool=$build/tests/krelo_expected_screen
+
+if ! command -v dosbox >/dev/null 2>&1; then
+    echo "SKIPPED: dosbox is not installed, so KRELO.COM was not run (apt-get install dosbox)"
+    exit 77
+fi
+if ! echo '#include <string_view>' |
+    g++ -std=c++20 -m16 -ffreestanding -fsyntax-only -x c++ - 2>/dev/null; then
+    echo "SKIPPED: g++ cannot build 16-bit code here, so KRELO.COM was not built" \
+        "(apt-get install g++-multilib)"
+    exit 77
+fi
+# Several DOS scripts may run at once: one builds KRELO.COM while the others wait.
+if ! flock "$build/dos.lock" make -s -C "$repo" dos BUILD="$build" >/dev/null; then
+    echo "FAIL: make dos"
+    exit 1
+fi
+dos=$build/dos
+[ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# ---- DOSBox sessions ------------------------------------------------------------------
+
+# A fresh C: drive for one machine type, with the programs and the input files.
+new_drive() {
+    drive=$work/$1
+    mkdir -p "$drive"
+    cp "$dos"/{KRELO,SCRDUMP,STUFFKEY,SETMODE}.COM "$drive/"
+    printf 'x' >"$drive/KEY.TXT"
+    : >"$drive/EMPTY.TXT"
+    printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
+}
+
+bat() { printf '%s\r\n' "$*" >>"$drive/RUN.BAT"; }
+
+# The exit status of the command before, as a line "name status" in STATUS.TXT.
+status_of() {
+    bat "IF NOT ERRORLEVEL 1 ECHO $1 0 >> STATUS.TXT"
+    bat "IF ERRORLEVEL 255 ECHO $1 255 >> STATUS.TXT"
+    bat "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 255 ECHO $1 other >> STATUS.TXT"
+}
+
+# A run on the screen: the page dumped before (for the cursor shape) and after it.
+# Dump names are the DOS names <id>A.BIN and <id>B.BIN.
+screen_run() {  # id krelo-command
+    bat "SCRDUMP $1A.BIN"
+    bat "$2"
+    status_of "$1"
+    bat "SCRDUMP $1B.BIN"
+}
+
+# Runs RUN.BAT on the drive in DOSBox, headless, bounded in time.
+run_session() {
+    local machine=$1
+    cat >"$work/$machine.conf" <<EOF
+[sdl]
+output=surface
+[dosbox]
+machine=$machine
+memsize=4
+[cpu]
+core=normal
+cycles=fixed 20000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+[autoexec]
+@ECHO OFF
+MOUNT C "$drive" > NUL
+C:
+CALL RUN.BAT
+EXIT
+EOF
+    HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        timeout 150 dosbox -conf "$work/$machine.conf" >"$work/$machine.log" 2>&1 ||
+        fail "the DOSBox session on $machine did not end by itself"
+}
+
+# ---- Reading dumps and streams ----------------------------------------------------------
+
+# The characters of a page, one line per row of the given width.
+page_text() {  # file columns
+    LC_ALL=C od -An -v -tu1 -w$(($2 * 2)) "$1" | LC_ALL=C awk '{
+        text = ""
+        for (i = 1; i <= NF; i += 2) text = text ($i < 32 || $i > 126 ? "?" : sprintf("%c", $i))
+        print text
+    }'
+}
+
+# For reading a difference: each row's characters (196 as "-"), and under them its
+# attributes in hexadecimal.
+page_listing() {  # file columns
+    LC_ALL=C od -An -v -tu1 -w$(($2 * 2)) "$1" | LC_ALL=C awk '{
+        text = ""; attributes = ""
+        for (i = 1; i <= NF; i += 2) {
+            text = text ($i == 196 ? "-" : $i < 32 || $i > 126 ? "?" : sprintf("%c", $i))
+            attributes = attributes sprintf("%02x", $(i + 1))
+        }
+        printf "%2d |%s|\n   %s\n", NR, text, attributes
+    }'
+}
+
+# The counts of the entries in a text, in order; an entry may be split over two lines.
+counts_in() {
+    LC_ALL=C tr -d '\r\n' | LC_ALL=C grep -ao '#[ %0-9]* = *[%0-9,]*' |
+        sed 's/.*= *//; s/[%,]//g' | tr '\n' ' '
+}
+
+# The four bytes after a page dump: cursor row and column from 0, shape start and end.
+cursor_of() { od -An -tu1 -j"$2" "$1" | xargs; }
+shape_of() { od -An -tu1 -j$(($2 + 2)) "$1" | xargs; }
+
+# ---- Comparisons ----------------------------------------------------------------------
+
+compare() {  # name expected actual columns (0 for a stream)
+    local name=$1 expected=$2 actual=$3 columns=$4
+    if [ ! -f "$actual" ]; then
+        fail "$name: $(basename "$actual") was not written"
+    elif cmp -s "$expected" "$actual"; then
+        echo "ok   $name"
+    else
+        fail "$name: expected (<) and DOSBox (>) differ"
+        if [ "$columns" -gt 0 ]; then
+            diff <(page_listing "$expected" "$columns") <(page_listing "$actual" "$columns")
+        else
+            diff <(od -An -c "$expected") <(od -An -c "$actual")
+        fi
+    fi
+}
+
+# The model's page or stream for the counts a run printed. A run that printed no entry
+# where the model expects some leaves the tool short of counts; it fails then.
+model() {  # name counts expected-tool-arguments...
+    local name=$1 counts=$2
+    shift 2
+    # shellcheck disable=SC2086
+    "$expected_tool" "$@" $counts >"$work/$name.expected" 2>"$work/$name.tool" && return
+    fail "$name: no model for the counts \"$counts\": $(tail -1 "$work/$name.tool")"
+    return 1
+}
+
+# The page after a screen run against the model's page for the counts it shows; the
+# cursor where the model's writer stopped, with the shape it had before the run.
+check_page() {  # id columns rows expected-tool-arguments...
+    local id=$1 columns=$2 rows=$3
+    shift 3
+    local size=$((columns * rows * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
+    [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
+    head -c "$size" "$after" >"$work/$id.page"
+    model "$id" "$(page_text "$work/$id.page" "$columns" | counts_in)" \
+        --size "$columns" "$rows" "$@" || { page_text "$work/$id.page" "$columns"; return; }
+    compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
+
+    local row column expected actual
+    read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
+    actual=$(cursor_of "$after" "$size")
+    if [ "$actual" = "$expected" ]; then
+        echo "ok   $id cursor"
+    else
+        fail "$id: cursor (row, column from 0, shape) $actual, expected $expected"
+    fi
+}
+
+# A redirected output against the model's stream for the counts it shows. The code
+# location of a fatal report is left out here; check_location looks at it.
+mask_location() { LC_ALL=C sed 's/ at address [0-9A-F]\{4\}:[0-9A-F]\{4\}/ at address -/'; }
+
+check_stream() {  # name file expected-tool-arguments...
+    local name=$1 file=$drive/$2
+    shift 2
+    [ -f "$file" ] || { fail "$name: $2 was not written"; return; }
+    model "$name" "$(counts_in <"$file")" --stream "$@" || { cat "$file"; return; }
+    mask_location <"$work/$name.expected" >"$work/$name.expected-masked"
+    mask_location <"$file" >"$work/$name.actual"
+    compare "$name" "$work/$name.expected-masked" "$work/$name.actual" 0
+}
+
+# A page that shows nothing but the cleared screen, light grey on blue.
+check_cleared() {  # name dump
+    local row
+    row=$(printf ' \x17%.0s' $(seq 80))
+    for _ in $(seq 25); do printf '%s' "$row"; done >"$work/$1.expected"
+    head -c 4000 "$drive/$2" >"$work/$1.page"
+    compare "$1" "$work/$1.expected" "$work/$1.page" 80
+}
+
+check_status() {  # name expected
+    local got
+    got=$(tr -d '\r' <"$drive/STATUS.TXT" 2>/dev/null | awk -v n="$1" '$1 == n { print $2 }')
+    if [ "$got" = "$2" ]; then
+        echo "ok   $1 status $2"
+    else
+        fail "$1: exit status ${got:-unknown}, expected $2"
+    fi
+}
+
+# The fatal report's location: the return address of a call of fatalError in KRELO.COM,
+# in our code segment (the same for every report of one session).
+locations=()
+check_location() {  # name file
+    local location offset
+    location=$(LC_ALL=C grep -ao 'at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$drive/$2" | cut -c12-)
+    offset=$(printf '%x' "0x${location#*:}" 2>/dev/null)
+    if objdump -d -m i8086 --no-show-raw-insn "$dos/KRELO.elf" | awk -v at="$offset:" '
+        $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
+        END { exit !found }'; then
+        echo "ok   $1 location $location"
+        locations+=("${location%:*}")
+    else
+        fail "$1: location ${location:-none} is not the return from a fatalError call"
+    fi
+}
+
