@@ -1,5 +1,6 @@
 #include "console/console_printer.h"
 
+#include "console/clamp.h"
 #include "console/number_form.h"
 
 namespace krelo {
@@ -10,8 +11,6 @@ constexpr int fallbackColumns = 80;
 constexpr int fallbackRows = 25;
 // Used only when the backend has no storage for the size it reported.
 platform::Cell fallbackCells[fallbackColumns * fallbackRows];
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 }  // namespace
 

@@ -1,6 +1,15 @@
 // The operations krelo needs of the machine it runs on. The core (measure/ and
 // console/) reaches the machine only through these; a backend (posix/, dos/, or the
 // tests' fake) defines them. A link-time seam: no virtual call, no platform struct.
+//
+// Where each group below is defined, in posix/ (Linux):
+//   clock, command tail, equipment byte, code location   machine.cpp
+//   redirection and standard streams                     streams.cpp
+//   display                                              display.cpp
+//   the terminal's modes, and the signals behind them    terminal.cpp
+//   keyboard, pause                                      keyboard.cpp
+// In dos/ every group is in dos_platform.cpp, in the tests' fake in
+// tests/fake_platform.cpp; the Windows console backend is in windows/.
 #pragma once
 
 #include <cstdint>

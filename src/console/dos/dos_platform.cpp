@@ -9,6 +9,7 @@
 //   keyboard (int 16h) 01h/00h check and read; 11h/10h on an enhanced keyboard
 //   memory             the text page (B800h, B000h in mode 7), the equipment byte
 //                      0040:0010, the keyboard flags 0040:0096, the page start 0040:004E
+#include "console/clamp.h"
 #include "console/dos/machine.h"
 #include "console/platform.h"
 #include "measure/program.h"
@@ -132,8 +133,6 @@ void setCursor(int row, int column) {
     video(0x0200, dos::word(display.page, 0), 0,
           dos::word(static_cast<std::uint8_t>(row - 1), static_cast<std::uint8_t>(column - 1)));
 }
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/clamp.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
@@ -64,8 +65,6 @@ void advance(int count) {
     terminalColumn += count;
     if (terminalColumn > shownColumns) terminalKnown = false;
 }
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 void settle(int row, int column) {
     writerRow = clamp(row, 1, shownRows);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/clamp.h"
 #include "console/platform.h"
 #include "console/posix/display.h"
 #include "console/posix/keyboard.h"
@@ -20,8 +21,6 @@ namespace krelo::posix {
 namespace {
 
 constexpr int largestSide = 1024;
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // A closed standard descriptor would be handed out by the next open (the display's
 // /dev/tty among them): /dev/null in its place reads as the end and swallows writes,

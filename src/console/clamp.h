@@ -1,0 +1,11 @@
+// One limit for the sizes and positions a backend reports. The core's own, so that the
+// freestanding builds need no <algorithm>.
+#pragma once
+
+namespace krelo {
+
+constexpr int clamp(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+}  // namespace krelo

@@ -1,1 +1,0 @@
-// keeps the backend library non-empty while it is written
