@@ -132,15 +132,28 @@ TEST_F(Printer, LineEndOnTheLastTextRowScrollsAndLeavesTheBottomRow) {
     EXPECT_EQ(console.cursorRow(), 4);
 }
 
+// What the screen showed before the run moves up with the text area, so the writer's
+// row above the bottom one is free; the bottom row stays.
 TEST_F(Printer, CursorFoundOnTheBottomRowStartsAboveItAndScrollsFirst) {
+    fake::machine().columns = 10;
     fake::machine().rows = 5;
     fake::machine().cursorRow = 5;
     fake::machine().cursorColumn = 9;
     console.start();
     EXPECT_EQ(console.cursorRow(), 4);
     EXPECT_EQ(fake::machine().beginCalls, 0) << "the display is not touched at start";
+    // The shell's lines, in colours of their own.
+    for (int i = 0; i < 50; ++i) {
+        fake::machine().screen[static_cast<std::size_t>(i)] = {
+            static_cast<std::uint8_t>('a' + i / 10), 0x1E};
+    }
     console.writeConsoleOutput("x");
     EXPECT_EQ(fake::machine().beginCalls, 1);
+    const std::string shell(10, '\x1E'), fill(10, '\x07');
+    EXPECT_EQ(
+        screens::displayOf(fake::machine()),
+        (screens::Screen{{"bbbbbbbbbb", "cccccccccc", "dddddddddd", "        x ", "eeeeeeeeee"},
+                         {shell, shell, shell, fill, shell}}));
     EXPECT_EQ(console.cell(4, 9).character, 'x');
 }
 

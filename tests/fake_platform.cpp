@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace fake {
 namespace {
@@ -54,8 +55,12 @@ namespace krelo::platform {
 using fake::machine;
 
 TimeOfDay timeOfDay() {
-    ++machine().readings;
-    return machine().clock();
+    auto& m = machine();
+    if (++m.readings > m.readingLimit && m.readingLimit >= 0) {
+        throw std::runtime_error("the fake clock was read more than " +
+                                 std::to_string(m.readingLimit) + " times");
+    }
+    return m.clock();
 }
 
 std::string_view commandTail() { return machine().commandTail; }

@@ -29,9 +29,12 @@ struct Machine {
     bool outputRedirected = false;
     bool inputRedirected = false;
 
-    // Clock: called for every reading.
+    // Clock: called for every reading. A run whose clock never shows the seconds it
+    // waits for (a wrong duration on the constant default) would spin for ever: past
+    // readingLimit readings the clock throws and fails the test. Negative: no limit.
     std::function<TimeOfDay()> clock = [] { return TimeOfDay{12, 0, 0, 0}; };
     long readings = 0;
+    long readingLimit = 100'000'000;
 
     // Keyboard: each keyboardKey call takes the front entry; empty means no key.
     std::deque<std::optional<KeyRecord>> keyPolls;

@@ -6,9 +6,12 @@
 
 #include "fake_platform.h"
 #include "measure/program.h"
+#include "report_lines.h"
 #include "screen_support.h"
 
 namespace {
+
+using namespace report_lines;
 
 using screens::rule;
 
@@ -28,14 +31,30 @@ const Case argumentErrors[] = {
     {"&H7FFFFFFF&", nullptr},  // fits: no error, a run of 30 seconds
 };
 
+const std::string firstEntry = "   #  1 =        5";
+const std::string halting = " ********* Halting due to operator request. ***********";
+
+// For a row without an error: a run of 30 seconds, which the first second's key halts.
+void scriptAHaltedRun() {
+    fake::machine().clock = fake::countingClock({5});
+    fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'x', 0x2D});
+}
+
 TEST(FatalReport, ArgumentErrorsComeBeforeTheClearingWithThePrompt) {
     for (const auto& c : argumentErrors) {
-        if (!c.error) continue;
         SCOPED_TRACE(c.argument);
         fake::reset();
         fake::machine().commandTail = c.argument;
         fake::machine().cursorRow = 3;
         fake::machine().cursorColumn = 7;
+        if (!c.error) {
+            scriptAHaltedRun();
+            EXPECT_EQ(krelo::runProgram(), 0);
+            EXPECT_EQ(screens::displayOf(fake::machine()),
+                      screens::expected(banner("30") + Lines{firstEntry, halting}));
+            EXPECT_TRUE(fake::machine().promptEvents.empty());
+            continue;
+        }
         EXPECT_EQ(krelo::runProgram(), 255);
         // Not cleared: the report follows what the screen held, and like any console
         // output it leaves the colours of the cells it lands on as they were.
@@ -53,12 +72,28 @@ TEST(FatalReport, ArgumentErrorsComeBeforeTheClearingWithThePrompt) {
 TEST(FatalReport, RedirectedStreamsGetTheReportWithoutThePrompt) {
     for (bool outputRedirected : {true, false}) {
         for (const auto& c : argumentErrors) {
-            if (!c.error) continue;
             SCOPED_TRACE(std::string(c.argument) + (outputRedirected ? " > file" : " < file"));
             fake::reset();
             fake::machine().commandTail = c.argument;
             fake::machine().outputRedirected = outputRedirected;
             fake::machine().inputRedirected = !outputRedirected;
+            if (!c.error) {
+                scriptAHaltedRun();
+                EXPECT_EQ(krelo::runProgram(), 0);
+                EXPECT_TRUE(fake::machine().promptEvents.empty());
+                if (outputRedirected) {
+                    std::string stream;
+                    for (const auto& line : banner("30") + Lines{firstEntry, halting}) {
+                        stream += line + "\r\n";
+                    }
+                    EXPECT_EQ(fake::machine().output, stream);
+                } else {
+                    // The empty input ends the run right after the first entry.
+                    EXPECT_EQ(screens::displayOf(fake::machine()),
+                              screens::expected(banner("30") + Lines{firstEntry}));
+                }
+                continue;
+            }
             EXPECT_EQ(krelo::runProgram(), 255);
             EXPECT_TRUE(fake::machine().promptEvents.empty());
             if (outputRedirected) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/number_form.h"
 #include "fake_platform.h"
 #include "measure/program.h"
 #include "report_lines.h"
@@ -50,23 +49,25 @@ TEST_F(Driver, DefaultRunOfThirtySecondsFillsRowsOneToTwentyThree) {
     for (int i = 1; i <= 30; ++i) counts.push_back(i * 1111);
     EXPECT_EQ(runOnce(counts), 0);
 
-    std::vector<std::string> rows = banner("30");
-    for (int row = 0; row < 10; ++row) {
-        std::string line;
-        for (int i = 1; i <= 3; ++i) {
-            const int index = row * 3 + i;
-            line += "   #" + std::string(krelo::pictureField("###", index).view()) + " =  " +
-                    std::string(krelo::pictureField("###,###", index * 1111).view());
-        }
-        rows.push_back(line);
-    }
+    std::vector<std::string> rows =
+        banner("30") + std::vector<std::string>{
+                           "   #  1 =    1,111   #  2 =    2,222   #  3 =    3,333",
+                           "   #  4 =    4,444   #  5 =    5,555   #  6 =    6,666",
+                           "   #  7 =    7,777   #  8 =    8,888   #  9 =    9,999",
+                           "   # 10 =   11,110   # 11 =   12,221   # 12 =   13,332",
+                           "   # 13 =   14,443   # 14 =   15,554   # 15 =   16,665",
+                           "   # 16 =   17,776   # 17 =   18,887   # 18 =   19,998",
+                           "   # 19 =   21,109   # 20 =   22,220   # 21 =   23,331",
+                           "   # 22 =   24,442   # 23 =   25,553   # 24 =   26,664",
+                           "   # 25 =   27,775   # 26 =   28,886   # 27 =   29,997",
+                           "   # 28 =   31,108   # 29 =   32,219   # 30 =   33,330",
+                       };
     // 1111 * (1 + ... + 30) / 30 = 17220.5, truncated.
     rows = rows + std::vector<std::string>{rule} + summary("30", " 17,220");
     expectScreen(console, expected(rows));
     EXPECT_EQ(console.cursorRow(), 24);
     EXPECT_EQ(fake::machine().endRow, 24);
     EXPECT_EQ(fake::machine().endColumn, 1);
-    EXPECT_EQ(rows[8], "   #  1 =    1,111   #  2 =    2,222   #  3 =    3,333");
 }
 
 TEST_F(Driver, ShortRunsPlaceTheRuleLineByTheFitRule) {
@@ -101,16 +102,19 @@ TEST_F(Driver, ShortRunsPlaceTheRuleLineByTheFitRule) {
 // Entries of 22 characters (the overflow form) still make rows of three.
 TEST_F(Driver, OverflowWidthCountsKeepThreeEntriesARow) {
     EXPECT_EQ(runOnce({12345678}), 0);
-    std::vector<std::string> rows = banner("30");
-    for (int row = 0; row < 10; ++row) {
-        std::string line;
-        for (int i = 1; i <= 3; ++i) {
-            line += "   #" + std::string(krelo::pictureField("###", row * 3 + i).view()) +
-                    " =  %12,345,678";
-        }
-        rows.push_back(line);
-    }
-    EXPECT_EQ(rows[8], "   #  1 =  %12,345,678   #  2 =  %12,345,678   #  3 =  %12,345,678");
+    std::vector<std::string> rows =
+        banner("30") + std::vector<std::string>{
+                           "   #  1 =  %12,345,678   #  2 =  %12,345,678   #  3 =  %12,345,678",
+                           "   #  4 =  %12,345,678   #  5 =  %12,345,678   #  6 =  %12,345,678",
+                           "   #  7 =  %12,345,678   #  8 =  %12,345,678   #  9 =  %12,345,678",
+                           "   # 10 =  %12,345,678   # 11 =  %12,345,678   # 12 =  %12,345,678",
+                           "   # 13 =  %12,345,678   # 14 =  %12,345,678   # 15 =  %12,345,678",
+                           "   # 16 =  %12,345,678   # 17 =  %12,345,678   # 18 =  %12,345,678",
+                           "   # 19 =  %12,345,678   # 20 =  %12,345,678   # 21 =  %12,345,678",
+                           "   # 22 =  %12,345,678   # 23 =  %12,345,678   # 24 =  %12,345,678",
+                           "   # 25 =  %12,345,678   # 26 =  %12,345,678   # 27 =  %12,345,678",
+                           "   # 28 =  %12,345,678   # 29 =  %12,345,678   # 30 =  %12,345,678",
+                       };
     rows = rows + std::vector<std::string>{rule} + summary("30", "%12,345,678");
     expectScreen(console, expected(rows));
 }
@@ -119,16 +123,24 @@ TEST_F(Driver, OverflowWidthCountsKeepThreeEntriesARow) {
 // and the bottom row stays as the clearing left it.
 TEST_F(Driver, WideEntriesMakeRowsOfTwoAndTheRunScrolls) {
     EXPECT_EQ(runOnce({-123456789}), 0);
-    std::vector<std::string> lines = banner("30");
-    for (int row = 0; row < 15; ++row) {
-        std::string line;
-        for (int i = 1; i <= 2; ++i) {
-            line += "   #" + std::string(krelo::pictureField("###", row * 2 + i).view()) +
-                    " =  %-123,456,789";
-        }
-        lines.push_back(line);
-    }
-    EXPECT_EQ(lines[8], "   #  1 =  %-123,456,789   #  2 =  %-123,456,789");
+    std::vector<std::string> lines =
+        banner("30") + std::vector<std::string>{
+                           "   #  1 =  %-123,456,789   #  2 =  %-123,456,789",
+                           "   #  3 =  %-123,456,789   #  4 =  %-123,456,789",
+                           "   #  5 =  %-123,456,789   #  6 =  %-123,456,789",
+                           "   #  7 =  %-123,456,789   #  8 =  %-123,456,789",
+                           "   #  9 =  %-123,456,789   # 10 =  %-123,456,789",
+                           "   # 11 =  %-123,456,789   # 12 =  %-123,456,789",
+                           "   # 13 =  %-123,456,789   # 14 =  %-123,456,789",
+                           "   # 15 =  %-123,456,789   # 16 =  %-123,456,789",
+                           "   # 17 =  %-123,456,789   # 18 =  %-123,456,789",
+                           "   # 19 =  %-123,456,789   # 20 =  %-123,456,789",
+                           "   # 21 =  %-123,456,789   # 22 =  %-123,456,789",
+                           "   # 23 =  %-123,456,789   # 24 =  %-123,456,789",
+                           "   # 25 =  %-123,456,789   # 26 =  %-123,456,789",
+                           "   # 27 =  %-123,456,789   # 28 =  %-123,456,789",
+                           "   # 29 =  %-123,456,789   # 30 =  %-123,456,789",
+                       };
     lines = lines + std::vector<std::string>{rule} + summary("30", "%-123,456,789");
     ASSERT_EQ(lines.size(), 28u);
     const std::vector<std::string> shown(lines.begin() + 5, lines.end());

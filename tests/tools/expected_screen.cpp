@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     }
     if (counts.empty()) counts.push_back(0);
     m.clock = fake::countingClock(counts);
+    m.readingLimit = -1;  // real counts; the script ends by itself
     for (int poll = 1; poll < keyAt; ++poll) m.keyPolls.push_back(std::nullopt);
     if (keyAt > 0) m.keyPolls.push_back(krelo::platform::KeyRecord{'x', 0x2D});
     const int status = krelo::runProgram();
