@@ -1,17 +1,18 @@
 #include "console/posix/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "console/posix/terminal_codes.h"
-#include "console/posix/write_all.h"
 
 namespace krelo::posix::terminal {
 namespace {
@@ -29,12 +30,13 @@ struct SavedModes {
 SavedModes saved[2];
 int savedCount = 0;
 
-enum State : int { notTaken, taken, ended };
+// Stopped: given back by a stop from outside, until it is taken again.
+enum State : int { notTaken, taken, stopped, ended };
 std::atomic<int> state{notTaken};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 volatile sig_atomic_t interrupted = 0;
-volatile sig_atomic_t stoppedAndContinued = 0;
+volatile sig_atomic_t continued = 0;
 
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
@@ -45,7 +47,28 @@ struct RestoreSlot {
 RestoreSlot restoreSlots[2];
 std::atomic<int> restoreSlot{0};
 
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// A restore waits this long at most for a terminal whose reader has stalled.
+constexpr int restoreWaitMilliseconds = 1000;
+
+// Every signal whose default action ends the process, but the interrupt (a halt) and the
+// two that only report a failed write. The real-time signals are added at run time.
+constexpr int endingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGXCPU,
+    SIGVTALRM, SIGPROF, SIGSYS,  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// A stack of its own for the handlers, so a fault that overflowed the stack still
+// gives the terminal back.
+alignas(16) char handlerStack[64 * 1024];
 
 bool sameDevice(int a, int b) {
     struct stat first {};
@@ -56,10 +79,6 @@ bool sameDevice(int a, int b) {
 bool readable(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
-}
-
-void writeAll(int fd, const char* bytes, int count) {
-    posix::writeAll(fd, bytes, static_cast<std::size_t>(count));
 }
 
 termios rawModes(termios modes) {
@@ -78,11 +97,45 @@ void setRawModes() {
     }
 }
 
+long long monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Async-signal-safe and never blocks: one byte whenever the terminal has room, for a
+// short while at most, so a reader that has stalled costs the restore, not the end.
+void writeBounded(int fd, const char* bytes, int count) {
+    const long long until = monotonicMilliseconds() + restoreWaitMilliseconds;
+    for (int i = 0; i < count;) {
+        const long long left = until - monotonicMilliseconds();
+        pollfd ready{fd, POLLOUT, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return;
+        if (!(ready.revents & POLLOUT)) return;
+        const ssize_t done = write(fd, bytes + i, 1);
+        if (done == 1) {
+            ++i;
+        } else if (!(done < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
 // Async-signal-safe. TCSAFLUSH: the bytes of a half-read key must not reach the shell.
 void giveBack() {
+    const int savedErrno = errno;
     const RestoreSlot& slot = restoreSlots[restoreSlot.load()];
-    if (display >= 0) writeAll(display, slot.bytes, slot.length);
+    if (display >= 0) writeBounded(display, slot.bytes, slot.length);
     for (int i = 0; i < savedCount; ++i) tcsetattr(saved[i].fd, TCSAFLUSH, &saved[i].modes);
+    errno = savedErrno;
+}
+
+template <class Visit>
+void forEachEndingSignal(Visit visit) {
+    for (int sig : endingSignals) visit(sig);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+#endif
 }
 
 sigset_t handledSignals() {
@@ -90,7 +143,8 @@ sigset_t handledSignals() {
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTSTP);
-    for (int sig : terminatingSignals) sigaddset(&set, sig);
+    sigaddset(&set, SIGCONT);
+    forEachEndingSignal([&set](int sig) { sigaddset(&set, sig); });
     return set;
 }
 
@@ -113,8 +167,17 @@ void setHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = handledSignals();
-    action.sa_flags = SA_RESTART;
+    // A restore from the background must not be stopped half done.
+    sigaddset(&action.sa_mask, SIGTTOU);
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     sigaction(sig, &action, nullptr);
+}
+
+// What whoever started krelo chose to ignore (nohup, a shell's trap) stays ignored.
+void setHandlerUnlessIgnored(int sig, void (*handler)(int)) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    setHandler(sig, handler);
 }
 
 void setDefault(int sig) {
@@ -133,29 +196,29 @@ void unblock(int sig) {
 
 void onInterrupt(int) { interrupted = 1; }
 
-void onTerminate(int sig) {
-    const int savedErrno = errno;
+// Then the end by the same signal, so the status (and a core dump) is its own.
+void onEnd(int sig) {
     int expected = taken;
     if (state.compare_exchange_strong(expected, ended)) giveBack();
     setDefault(sig);
     unblock(sig);
     raise(sig);
-    errno = savedErrno;
 }
 
 void onStop(int sig) {
     const int savedErrno = errno;
     int expected = taken;
-    const bool gaveBack = state.compare_exchange_strong(expected, notTaken);
-    if (gaveBack) giveBack();
+    if (state.compare_exchange_strong(expected, stopped)) giveBack();
     setDefault(sig);
     unblock(sig);
     raise(sig);
-    // Continued: the program's thread takes the terminal again when it next looks.
+    // Continued: SIGCONT's handler tells the program's thread to take the terminal again.
     setHandler(sig, onStop);
-    if (gaveBack) stoppedAndContinued = 1;
     errno = savedErrno;
 }
+
+// Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
+void onContinue(int) { continued = 1; }
 
 }  // namespace
 
@@ -191,10 +254,17 @@ bool size(int& columns, int& rows) {
 }
 
 void installSignalHandlers() {
+    stack_t stack{};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof handlerStack;
+    sigaltstack(&stack, nullptr);
+
     signal(SIGPIPE, SIG_IGN);
-    setHandler(SIGINT, onInterrupt);
-    setHandler(SIGTSTP, onStop);
-    for (int sig : terminatingSignals) setHandler(sig, onTerminate);
+    signal(SIGXFSZ, SIG_IGN);
+    setHandlerUnlessIgnored(SIGINT, onInterrupt);
+    setHandlerUnlessIgnored(SIGTSTP, onStop);
+    setHandler(SIGCONT, onContinue);
+    forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
 }
 
 void take() {
@@ -206,6 +276,7 @@ void take() {
         if (tcgetattr(fd, &saved[savedCount].modes) == 0) saved[savedCount++].fd = fd;
     }
     if (savedCount == 0 && display < 0) return;
+    continued = 0;
     setRawModes();
     state = taken;
 }
@@ -229,7 +300,7 @@ void endAsPrepared() {
     if (state.exchange(ended) == taken) giveBack();
 }
 
-bool givenUp() { return stoppedAndContinued != 0; }
+bool givenUp() { return continued != 0 || state.load() == stopped; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;
@@ -237,12 +308,13 @@ bool takeAgainPossible() {
 }
 
 bool takeAgain() {
-    if (!stoppedAndContinued) return false;
+    if (!continued) return false;
     if (!takeAgainPossible()) return false;
     const SignalsHeld held;
-    stoppedAndContinued = 0;
-    int expected = notTaken;
-    if (!state.compare_exchange_strong(expected, taken)) return false;
+    continued = 0;
+    const int now = state.load();
+    if (now != taken && now != stopped) return false;
+    state = taken;
     setRawModes();
     return true;
 }
@@ -254,5 +326,17 @@ bool takeInterrupt() {
 }
 
 void dropInterrupt() { interrupted = 0; }
+
+FlagSignalsHeld::FlagSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGCONT);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+FlagSignalsHeld::~FlagSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+int FlagSignalsHeld::wait(pollfd& ready) const { return ppoll(&ready, 1, nullptr, &previous_); }
 
 }  // namespace krelo::posix::terminal
