@@ -178,7 +178,7 @@ void displayFlush() {
     pending.clear();
 }
 
-bool displayNeedsRedraw() {
+bool displayTakeBack() {
     if (!terminal::takeAgain() || !begun || !present()) return false;
     if (hasRegion()) appendRegion();
     if (cursorHidden) append(hideCursorCode);
