@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "console/posix/terminal_codes.h"
 
@@ -20,6 +21,9 @@ namespace {
 int display = -1;
 int keyboard = -1;
 int reply = -1;
+// The display again, in an open file description of the restore's own, so that it can
+// be non-blocking without changing the one shared with the shell; -1 when it won't open.
+int restoreDisplay = -1;
 
 // The descriptors whose modes were taken (display and keyboard when they are
 // different devices) and their modes from before.
@@ -103,29 +107,43 @@ long long monotonicMilliseconds() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Async-signal-safe and never blocks: one byte whenever the terminal has room, for a
-// short while at most, so a reader that has stalled costs the restore, not the end.
-void writeBounded(int fd, const char* bytes, int count) {
+// Async-signal-safe and bounded: waits for room a short while at most, so a reader that
+// has stalled costs the restore, not the end. Without a descriptor of its own that never
+// blocks, one byte at a time, each when the terminal has room for it.
+void writeBounded(const char* bytes, int count) {
+    const int fd = restoreDisplay >= 0 ? restoreDisplay : display;
     const long long until = monotonicMilliseconds() + restoreWaitMilliseconds;
-    for (int i = 0; i < count;) {
+    while (count > 0) {
         const long long left = until - monotonicMilliseconds();
         pollfd ready{fd, POLLOUT, 0};
         if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return;
         if (!(ready.revents & POLLOUT)) return;
-        const ssize_t done = write(fd, bytes + i, 1);
-        if (done == 1) {
-            ++i;
-        } else if (!(done < 0 && errno == EINTR)) {
+        const ssize_t done = write(fd, bytes, restoreDisplay >= 0 ? count : 1);
+        if (done > 0) {
+            bytes += done;
+            count -= static_cast<int>(done);
+        } else if (!(done < 0 && (errno == EINTR || errno == EAGAIN))) {
             return;
         }
     }
+}
+
+int openNonBlocking(int fd) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int opened = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened >= 0 && !sameDevice(opened, fd)) {
+        close(opened);
+        return -1;
+    }
+    return opened;
 }
 
 // Async-signal-safe. TCSAFLUSH: the bytes of a half-read key must not reach the shell.
 void giveBack() {
     const int savedErrno = errno;
     const RestoreSlot& slot = restoreSlots[restoreSlot.load()];
-    if (display >= 0) writeBounded(display, slot.bytes, slot.length);
+    if (display >= 0) writeBounded(slot.bytes, slot.length);
     for (int i = 0; i < savedCount; ++i) tcsetattr(saved[i].fd, TCSAFLUSH, &saved[i].modes);
     errno = savedErrno;
 }
@@ -138,23 +156,21 @@ void forEachEndingSignal(Visit visit) {
 #endif
 }
 
-sigset_t handledSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTSTP);
-    sigaddset(&set, SIGCONT);
-    forEachEndingSignal([&set](int sig) { sigaddset(&set, sig); });
-    return set;
+// Made once before the first handler, so handlers only read it.
+sigset_t handled;
+
+void makeHandledSet() {
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGTSTP);
+    sigaddset(&handled, SIGCONT);
+    forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
 }
 
 // Blocks the handled signals for its lifetime, so a change of state is never cut in two.
 class SignalsHeld {
   public:
-    SignalsHeld() {
-        const sigset_t set = handledSignals();
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
+    SignalsHeld() { sigprocmask(SIG_BLOCK, &handled, &previous_); }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -166,7 +182,7 @@ class SignalsHeld {
 void setHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_mask = handledSignals();
+    action.sa_mask = handled;
     // A restore from the background must not be stopped half done.
     sigaddset(&action.sa_mask, SIGTTOU);
     action.sa_flags = SA_RESTART | SA_ONSTACK;
@@ -232,6 +248,8 @@ void open() {
             display = -1;
         }
     }
+    if (restoreDisplay >= 0) close(restoreDisplay);
+    restoreDisplay = display >= 0 ? openNonBlocking(display) : -1;
     keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (display >= 0 && keyboard >= 0 && sameDevice(display, keyboard)) {
         reply = keyboard;
@@ -258,6 +276,7 @@ void installSignalHandlers() {
     stack.ss_sp = handlerStack;
     stack.ss_size = sizeof handlerStack;
     sigaltstack(&stack, nullptr);
+    makeHandledSet();
 
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
