@@ -170,6 +170,9 @@ def core(krelo, name):
         if not dumps_core(directory):
             print("skipped: this machine writes no core dumps")
             return
+        # A sanitizer's run time turns core dumps off unless told otherwise.
+        options = os.environ.get("ASAN_OPTIONS")
+        os.environ["ASAN_OPTIONS"] = (options + ":" if options else "") + "disable_coredump=0"
         run = Run(krelo, ["30"], cwd=directory, core=True)
         run.read_until(b"pressing any key", 10)
         os.kill(run.pid, sig)
