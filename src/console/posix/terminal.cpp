@@ -212,7 +212,8 @@ void unblock(int sig) {
 
 void onInterrupt(int) { interrupted = 1; }
 
-// Then the end by the same signal, so the status (and a core dump) is its own.
+// The terminal given back, then the end by the same signal: the status, and a core dump
+// where its default makes one, are its own.
 void onEnd(int sig) {
     int expected = taken;
     if (state.compare_exchange_strong(expected, ended)) giveBack();
