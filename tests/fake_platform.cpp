@@ -116,7 +116,7 @@ void displayHideCursor() { machine().cursorHidden = true; }
 
 void displayFlush() {}
 
-bool displayNeedsRedraw() {
+bool displayTakeBack() {
     const bool requested = machine().redrawRequested;
     machine().redrawRequested = false;
     return requested;

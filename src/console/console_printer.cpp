@@ -155,7 +155,7 @@ void ConsolePrinter::clearScreen() {
 }
 
 void ConsolePrinter::redrawIfNeeded() {
-    if (!platform::displayNeedsRedraw()) return;
+    if (!platform::displayTakeBack()) return;
     for (int r = 1; r <= height_; ++r) platform::displayWrite(r, 1, &cells_[index(r, 1)], width_);
     platform::displayCursor(row_, column());
     platform::displayFlush();

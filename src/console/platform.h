@@ -84,9 +84,10 @@ void displayHideCursor();
 // and at every end.
 void displayFlush();
 
-// True once after the display had to be given up and taken back (a stop and continue):
-// the printer then writes the whole screen again.
-bool displayNeedsRedraw();
+// After the display had to be given up (a stop from outside and the continue), takes
+// it back: its modes, the scrolling region and the hidden cursor set up again. True once
+// when it did; the printer then writes the whole screen again.
+bool displayTakeBack();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the
 // start, the system's own settings put back; the cells keep their contents.

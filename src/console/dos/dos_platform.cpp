@@ -260,7 +260,7 @@ void displayHideCursor() { video(0x0100, 0, hiddenCursorShape); }
 
 void displayFlush() {}  // every call above has already reached the display
 
-bool displayNeedsRedraw() { return false; }
+bool displayTakeBack() { return false; }
 
 void displayEnd(int row, int column) {
     if (display.begun && !display.ended) {

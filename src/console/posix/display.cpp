@@ -171,12 +171,13 @@ void displayFlush() {
         pending.clear();
         return;
     }
+    // Ready before the bytes go out: a signal may cut their write short.
+    terminal::prepareRestore(writerRow, writerColumn, begun);
     writeAll(terminal::displayFd(), pending.data(), pending.size());
     pending.clear();
-    terminal::prepareRestore(writerRow, writerColumn, begun);
 }
 
-bool displayNeedsRedraw() {
+bool displayTakeBack() {
     if (!terminal::takeAgain() || !begun || !present()) return false;
     if (hasRegion()) appendRegion();
     if (cursorHidden) append(hideCursorCode);

@@ -199,6 +199,7 @@ void keyboardDiscard() {
 bool keyboardAwait() {
     const int fd = terminal::keyboardFd();
     if (fd < 0) return true;
+    const terminal::FlagSignalsHeld held;
     for (;;) {
         if (terminal::givenUp()) {
             // Stopped and continued: the caller takes the terminal again and redraws. In
@@ -215,7 +216,7 @@ bool keyboardAwait() {
         KeyRecord key;
         if (nextKey(key, false)) break;
         pollfd ready{fd, POLLIN, 0};
-        const int result = poll(&ready, 1, -1);
+        const int result = held.wait(ready);
         if (result < 0 && errno != EINTR) break;
         if (result > 0 && !(ready.revents & POLLIN)) break;  // hung up: no key will come
     }

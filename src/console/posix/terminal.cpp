@@ -1,17 +1,19 @@
 #include "console/posix/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "console/posix/terminal_codes.h"
-#include "console/posix/write_all.h"
 
 namespace krelo::posix::terminal {
 namespace {
@@ -19,6 +21,9 @@ namespace {
 int display = -1;
 int keyboard = -1;
 int reply = -1;
+// The display again, in an open file description of the restore's own, so that it can
+// be non-blocking without changing the one shared with the shell; -1 when it won't open.
+int restoreDisplay = -1;
 
 // The descriptors whose modes were taken (display and keyboard when they are
 // different devices) and their modes from before.
@@ -29,12 +34,13 @@ struct SavedModes {
 SavedModes saved[2];
 int savedCount = 0;
 
-enum State : int { notTaken, taken, ended };
+// Stopped: given back by a stop from outside, until it is taken again.
+enum State : int { notTaken, taken, stopped, ended };
 std::atomic<int> state{notTaken};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 volatile sig_atomic_t interrupted = 0;
-volatile sig_atomic_t stoppedAndContinued = 0;
+volatile sig_atomic_t continued = 0;
 
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
@@ -45,7 +51,28 @@ struct RestoreSlot {
 RestoreSlot restoreSlots[2];
 std::atomic<int> restoreSlot{0};
 
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// A restore waits this long at most for a terminal whose reader has stalled.
+constexpr int restoreWaitMilliseconds = 1000;
+
+// Every signal whose default action ends the process, but the interrupt (a halt) and the
+// two that only report a failed write. The real-time signals are added at run time.
+constexpr int endingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGXCPU,
+    SIGVTALRM, SIGPROF, SIGSYS,  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// A stack of its own for the handlers, so a fault that overflowed the stack still
+// gives the terminal back.
+alignas(16) char handlerStack[64 * 1024];
 
 bool sameDevice(int a, int b) {
     struct stat first {};
@@ -56,10 +83,6 @@ bool sameDevice(int a, int b) {
 bool readable(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
-}
-
-void writeAll(int fd, const char* bytes, int count) {
-    posix::writeAll(fd, bytes, static_cast<std::size_t>(count));
 }
 
 termios rawModes(termios modes) {
@@ -78,29 +101,76 @@ void setRawModes() {
     }
 }
 
-// Async-signal-safe. TCSAFLUSH: the bytes of a half-read key must not reach the shell.
-void giveBack() {
-    const RestoreSlot& slot = restoreSlots[restoreSlot.load()];
-    if (display >= 0) writeAll(display, slot.bytes, slot.length);
-    for (int i = 0; i < savedCount; ++i) tcsetattr(saved[i].fd, TCSAFLUSH, &saved[i].modes);
+long long monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-sigset_t handledSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTSTP);
-    for (int sig : terminatingSignals) sigaddset(&set, sig);
-    return set;
+// Async-signal-safe and bounded: waits for room a short while at most, so a reader that
+// has stalled costs the restore, not the end. Without a descriptor of its own that never
+// blocks, one byte at a time, each when the terminal has room for it.
+void writeBounded(const char* bytes, int count) {
+    const int fd = restoreDisplay >= 0 ? restoreDisplay : display;
+    const long long until = monotonicMilliseconds() + restoreWaitMilliseconds;
+    while (count > 0) {
+        const long long left = until - monotonicMilliseconds();
+        pollfd ready{fd, POLLOUT, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return;
+        if (!(ready.revents & POLLOUT)) return;
+        const ssize_t done = write(fd, bytes, restoreDisplay >= 0 ? count : 1);
+        if (done > 0) {
+            bytes += done;
+            count -= static_cast<int>(done);
+        } else if (!(done < 0 && (errno == EINTR || errno == EAGAIN))) {
+            return;
+        }
+    }
+}
+
+int openNonBlocking(int fd) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int opened = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened >= 0 && !sameDevice(opened, fd)) {
+        close(opened);
+        return -1;
+    }
+    return opened;
+}
+
+// Async-signal-safe. TCSAFLUSH: the bytes of a half-read key must not reach the shell.
+void giveBack() {
+    const int savedErrno = errno;
+    const RestoreSlot& slot = restoreSlots[restoreSlot.load()];
+    if (display >= 0) writeBounded(slot.bytes, slot.length);
+    for (int i = 0; i < savedCount; ++i) tcsetattr(saved[i].fd, TCSAFLUSH, &saved[i].modes);
+    errno = savedErrno;
+}
+
+template <class Visit>
+void forEachEndingSignal(Visit visit) {
+    for (int sig : endingSignals) visit(sig);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+#endif
+}
+
+// Made once before the first handler, so handlers only read it.
+sigset_t handled;
+
+void makeHandledSet() {
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGTSTP);
+    sigaddset(&handled, SIGCONT);
+    forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
 }
 
 // Blocks the handled signals for its lifetime, so a change of state is never cut in two.
 class SignalsHeld {
   public:
-    SignalsHeld() {
-        const sigset_t set = handledSignals();
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
+    SignalsHeld() { sigprocmask(SIG_BLOCK, &handled, &previous_); }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -112,9 +182,18 @@ class SignalsHeld {
 void setHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_mask = handledSignals();
-    action.sa_flags = SA_RESTART;
+    action.sa_mask = handled;
+    // A restore from the background must not be stopped half done.
+    sigaddset(&action.sa_mask, SIGTTOU);
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     sigaction(sig, &action, nullptr);
+}
+
+// What whoever started krelo chose to ignore (nohup, a shell's trap) stays ignored.
+void setHandlerUnlessIgnored(int sig, void (*handler)(int)) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    setHandler(sig, handler);
 }
 
 void setDefault(int sig) {
@@ -133,29 +212,30 @@ void unblock(int sig) {
 
 void onInterrupt(int) { interrupted = 1; }
 
-void onTerminate(int sig) {
-    const int savedErrno = errno;
+// The terminal given back, then the end by the same signal: the status, and a core dump
+// where its default makes one, are its own.
+void onEnd(int sig) {
     int expected = taken;
     if (state.compare_exchange_strong(expected, ended)) giveBack();
     setDefault(sig);
     unblock(sig);
     raise(sig);
-    errno = savedErrno;
 }
 
 void onStop(int sig) {
     const int savedErrno = errno;
     int expected = taken;
-    const bool gaveBack = state.compare_exchange_strong(expected, notTaken);
-    if (gaveBack) giveBack();
+    if (state.compare_exchange_strong(expected, stopped)) giveBack();
     setDefault(sig);
     unblock(sig);
     raise(sig);
-    // Continued: the program's thread takes the terminal again when it next looks.
+    // Continued: SIGCONT's handler tells the program's thread to take the terminal again.
     setHandler(sig, onStop);
-    if (gaveBack) stoppedAndContinued = 1;
     errno = savedErrno;
 }
+
+// Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
+void onContinue(int) { continued = 1; }
 
 }  // namespace
 
@@ -169,6 +249,8 @@ void open() {
             display = -1;
         }
     }
+    if (restoreDisplay >= 0) close(restoreDisplay);
+    restoreDisplay = display >= 0 ? openNonBlocking(display) : -1;
     keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (display >= 0 && keyboard >= 0 && sameDevice(display, keyboard)) {
         reply = keyboard;
@@ -191,10 +273,18 @@ bool size(int& columns, int& rows) {
 }
 
 void installSignalHandlers() {
+    stack_t stack{};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof handlerStack;
+    sigaltstack(&stack, nullptr);
+    makeHandledSet();
+
     signal(SIGPIPE, SIG_IGN);
-    setHandler(SIGINT, onInterrupt);
-    setHandler(SIGTSTP, onStop);
-    for (int sig : terminatingSignals) setHandler(sig, onTerminate);
+    signal(SIGXFSZ, SIG_IGN);
+    setHandlerUnlessIgnored(SIGINT, onInterrupt);
+    setHandlerUnlessIgnored(SIGTSTP, onStop);
+    setHandler(SIGCONT, onContinue);
+    forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
 }
 
 void take() {
@@ -206,6 +296,7 @@ void take() {
         if (tcgetattr(fd, &saved[savedCount].modes) == 0) saved[savedCount++].fd = fd;
     }
     if (savedCount == 0 && display < 0) return;
+    continued = 0;
     setRawModes();
     state = taken;
 }
@@ -229,7 +320,7 @@ void endAsPrepared() {
     if (state.exchange(ended) == taken) giveBack();
 }
 
-bool givenUp() { return stoppedAndContinued != 0; }
+bool givenUp() { return continued != 0 || state.load() == stopped; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;
@@ -237,12 +328,13 @@ bool takeAgainPossible() {
 }
 
 bool takeAgain() {
-    if (!stoppedAndContinued) return false;
+    if (!continued) return false;
     if (!takeAgainPossible()) return false;
     const SignalsHeld held;
-    stoppedAndContinued = 0;
-    int expected = notTaken;
-    if (!state.compare_exchange_strong(expected, taken)) return false;
+    continued = 0;
+    const int now = state.load();
+    if (now != taken && now != stopped) return false;
+    state = taken;
     setRawModes();
     return true;
 }
@@ -254,5 +346,17 @@ bool takeInterrupt() {
 }
 
 void dropInterrupt() { interrupted = 0; }
+
+FlagSignalsHeld::FlagSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGCONT);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+FlagSignalsHeld::~FlagSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+int FlagSignalsHeld::wait(pollfd& ready) const { return ppoll(&ready, 1, nullptr, &previous_); }
 
 }  // namespace krelo::posix::terminal

@@ -3,6 +3,9 @@
 // interrupt the run. The giving back is async-signal-safe and happens once per taking.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+
 namespace krelo::posix::terminal {
 
 // Chooses the descriptors: the display is standard output when it is a terminal, else
@@ -17,7 +20,9 @@ int replyFd();     // where the display's answers to queries arrive; -1 when now
 // The display's size; false when it is not known.
 bool size(int& columns, int& rows);
 
-// Handlers for the interrupt, the terminating signals and the stop; SIGPIPE ignored.
+// Handlers for the interrupt, the stop, the continue and every signal that ends the
+// process, each but the continue only when it is not ignored at start; SIGPIPE and
+// SIGXFSZ ignored.
 void installSignalHandlers();
 
 // Saves the terminal's modes and sets those of the run: no line editing, echo, signal
@@ -36,12 +41,12 @@ void end(int row, int column, bool displayBegun);
 // The same from the prepared restore, for a program that leaves without an end.
 void endAsPrepared();
 
-// True when the run was stopped from outside (the terminal was given back) and has
-// been continued, but has not taken the terminal again yet.
+// True from a stop from outside (the terminal was given back, or SIGSTOP left it to
+// the shell) until the terminal is taken again after the continue.
 bool givenUp();
 
-// After a stop and continue: takes the terminal's modes again when the program is in
-// the foreground. True when it did (the display must then be set up and redrawn).
+// After every continue: takes the terminal's modes again when the program is in the
+// foreground. True when it did (the display must then be set up and redrawn).
 bool takeAgain();
 
 // Whether takeAgain could take the terminal now: the program is in the foreground.
@@ -50,5 +55,22 @@ bool takeAgainPossible();
 // True once for every interrupt signal received since the last call.
 bool takeInterrupt();
 void dropInterrupt();
+
+// Holds back the signals whose handlers only raise a flag (continue, interrupt) for its
+// lifetime, so the flags are looked at with none slipping in unseen; wait lets them in
+// only while it blocks, so one that came after the look still ends the wait.
+class FlagSignalsHeld {
+  public:
+    FlagSignalsHeld();
+    ~FlagSignalsHeld();
+    FlagSignalsHeld(const FlagSignalsHeld&) = delete;
+    FlagSignalsHeld& operator=(const FlagSignalsHeld&) = delete;
+
+    // poll of one descriptor without a time-out; -1 with EINTR after a signal.
+    int wait(pollfd& ready) const;
+
+  private:
+    sigset_t previous_;
+};
 
 }  // namespace krelo::posix::terminal

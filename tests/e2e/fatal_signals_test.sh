@@ -1,0 +1,110 @@
+# Every signal whose default action ends the process gives the terminal back first, then
+# ends krelo by that same signal (128 + n), whether it comes from outside or from a fault
+# of krelo's own; a failed write past the file-size limit is ignored; a signal ignored
+# when krelo starts stays ignored.
+source "$(dirname "$0")/lib.sh"
+
+REAL_KRELO=$KRELO
+SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
+
+# through NAME SHELL_TEXT: krelo is started by a small script that runs SHELL_TEXT and then
+# execs krelo, so the pane still runs krelo itself.
+through() {
+    printf '#!/bin/sh\n%s\nexec %q "$@"\n' "$2" "$REAL_KRELO" >"$WORK/$1"
+    chmod +x "$WORK/$1"
+    KRELO=$WORK/$1
+}
+
+# Until the banner is out and the writer stands at the start of row 9.
+wait_for_banner() {
+    wait_for_text "pressing any key during run" 10
+    sleep 0.2
+}
+
+# No core files in the test's folder.
+through no_core 'ulimit -c 0'
+for signal in ALRM USR1 USR2 ABRT XCPU VTALRM PROF PWR SYS IO STKFLT RTMIN RTMIN+5 RTMAX \
+    SEGV BUS FPE ILL TRAP; do
+    start_krelo 80 25
+    pid=$(krelo_pid)
+    wait_for_banner
+    kill -s "$signal" "$pid"
+    wait_for_end 10
+    want=$((128 + $(kill -l "$signal")))
+    [ "$(status)" = "$want" ] || fail "SIG$signal: status $(status), want $want"
+    expect_terminal_restored 9 1 25
+    pass "SIG$signal sent: terminal restored, status $want"
+done
+
+# A signal whose default dumps core still does, after the terminal was given back.
+result=$(python3 "$E2E_DIR/pty_run.py" "$REAL_KRELO" core SEGV) || fail "${result#FAIL: }"
+echo "$result"
+
+# Faults of krelo's own thread, raised in the middle of its clock readings.
+asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+for case in SEGV STACK:SEGV BUS FPE ILL TRAP ABRT; do
+    fault=${case%:*}
+    signal=${case#*:}
+    rm -f "$WORK/fault"
+    through faulting "ulimit -c 0
+export LD_PRELOAD=$SHIM KRELO_SHIM_FAULT=$fault KRELO_SHIM_FAULT_FILE=$WORK/fault
+export ASAN_OPTIONS=$asan_options"
+    start_krelo 80 25
+    wait_for_banner
+    touch "$WORK/fault"
+    wait_for_end 10
+    want=$((128 + $(kill -l "$signal")))
+    [ "$(status)" = "$want" ] || fail "$fault raised: status $(status), want $want"
+    expect_terminal_restored 9 1 25
+    pass "$fault raised by krelo itself: terminal restored, status $want"
+done
+
+# A report file that reaches the file-size limit loses the rest; the run goes on to its end.
+through limited 'ulimit -f 1'
+REDIRECT="> $WORK/report" start_krelo 80 25 3
+wait_for_end 30
+[ "$(status)" = 0 ] || fail "past the file-size limit: status $(status), want 0"
+size=$(stat -c %s "$WORK/report")
+[ "$size" -gt 0 ] && [ "$size" -le 1024 ] || fail "past the file-size limit: $size bytes written"
+expect_terminal_restored 1 1 25
+pass "SIGXFSZ ignored: the run ends normally, $size bytes in the file, terminal restored"
+
+# A signal ignored at start stays ignored: the run goes its full length and ends as usual.
+for case in "trap '' HUP:HUP" "trap '' QUIT:QUIT" "trap '' TERM:TERM" "trap '' USR1:USR1" \
+    "trap '' INT:INT"; do
+    setup=${case%:*}
+    signal=${case##*:}
+    through ignoring "$setup"
+    start_krelo 80 25 2
+    pid=$(krelo_pid)
+    wait_for_text "#  1 =" 10
+    kill -s "$signal" "$pid"
+    wait_for_end 20
+    [ "$(status)" = 0 ] || fail "SIG$signal ignored at start: status $(status), want 0"
+    capture
+    [ "$($SCREEN_PY counts "$WORK/capture" | wc -l)" = 2 ] || fail "SIG$signal ignored at start: the run was cut short"
+    expect_screen 80 25 --tail 2
+    expect_terminal_restored_as_model 25
+    pass "SIG$signal ignored at start ($setup): survives, full report, status 0"
+done
+
+# nohup with the report in a file, as a job left to run: a hang-up changes nothing. Its
+# input is a pipe that stays open and empty, so nohup leaves it alone.
+mkfifo "$WORK/idle"
+printf '#!/bin/sh\nexec nohup %q "$@" <>%q\n' "$REAL_KRELO" "$WORK/idle" >"$WORK/nohup_krelo"
+chmod +x "$WORK/nohup_krelo"
+KRELO=$WORK/nohup_krelo
+REDIRECT="> $WORK/report" start_krelo 80 25 2
+pid=$(krelo_pid)
+for _ in $(seq 1 100); do
+    grep -q '#  1 =' "$WORK/report" && break
+    sleep 0.05
+done
+kill -HUP "$pid"
+wait_for_end 20
+[ "$(status)" = 0 ] || fail "nohup: status $(status), want 0"
+mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '=  %?[0-9,]+' | sed 's/=  %\{0,1\}//; s/,//g')
+"$EXPECTED_SCREEN" --stream --tail 2 --input-open "${counts[@]}" 2>/dev/null | cmp - "$WORK/report" ||
+    fail "nohup: the report file differs from the model's"
+expect_terminal_restored 1 1 25
+pass "nohup krelo 2 > file: survives SIGHUP, whole report, terminal restored"

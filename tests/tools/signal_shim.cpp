@@ -1,0 +1,106 @@
+// Loaded with LD_PRELOAD by the end-to-end tests, to make krelo meet what a test cannot
+// send from outside:
+//
+//   KRELO_SHIM_FAULT=SEGV|STACK|BUS|FPE|ILL|TRAP|ABRT with KRELO_SHIM_FAULT_FILE=path:
+//   once path exists, the next clock reading faults for real on krelo's own thread
+//   (STACK: a stack overflow, another SIGSEGV).
+//   KRELO_SHIM_STOP_BEFORE_WAIT=1: the first wait without a time-out (poll or ppoll)
+//   stops the program with SIGTSTP just before it blocks, as a stop from outside could.
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using ClockGettime = int (*)(clockid_t, timespec*);
+using Poll = int (*)(pollfd*, nfds_t, int);
+using Ppoll = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
+
+template <class Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// The file is looked for every 10 ms of the time of day, not on every reading.
+long long nextLook = 0;
+
+__attribute__((noinline)) int overflow(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    if (depth < 0) return 0;  // never: the stack runs out first
+    return overflow(depth + 1) + frame[0];
+}
+
+[[noreturn]] void fault(const char* kind) {
+    if (std::strcmp(kind, "SEGV") == 0) {
+        volatile std::uintptr_t address = 0;
+        *reinterpret_cast<volatile int*>(address) = 1;
+    } else if (std::strcmp(kind, "STACK") == 0) {
+        overflow(0);
+    } else if (std::strcmp(kind, "BUS") == 0) {
+        // A page of a file beyond its end.
+        char name[] = "/tmp/krelo-shim-XXXXXX";
+        const int fd = mkstemp(name);
+        unlink(name);
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+        volatile int value = *static_cast<volatile int*>(page);
+        (void)value;
+    } else if (std::strcmp(kind, "FPE") == 0) {
+        volatile int zero = 0;
+        volatile int seven = 7;
+        volatile int value = seven / zero;
+        (void)value;
+    } else if (std::strcmp(kind, "ILL") == 0) {
+        __builtin_trap();
+    } else if (std::strcmp(kind, "TRAP") == 0) {
+        __asm__ volatile("int3");
+    } else if (std::strcmp(kind, "ABRT") == 0) {
+        std::abort();
+    }
+    std::_Exit(99);  // an unknown kind: the test sees the status
+}
+
+bool stopOnce() {
+    static bool done = false;
+    if (done || std::getenv("KRELO_SHIM_STOP_BEFORE_WAIT") == nullptr) return false;
+    done = true;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int clock_gettime(clockid_t clock, timespec* time) {
+    static const ClockGettime real = next<ClockGettime>("clock_gettime");
+    static const char* const kind = std::getenv("KRELO_SHIM_FAULT");
+    static const char* const file = std::getenv("KRELO_SHIM_FAULT_FILE");
+    const int result = real(clock, time);
+    if (kind != nullptr && file != nullptr && result == 0 && clock == CLOCK_REALTIME) {
+        const long long now = time->tv_sec * 1000LL + time->tv_nsec / 1000000;
+        if (now >= nextLook) {
+            nextLook = now + 10;
+            struct stat seen {};
+            if (stat(file, &seen) == 0) fault(kind);
+        }
+    }
+    return result;
+}
+
+extern "C" int poll(pollfd* fds, nfds_t count, int milliseconds) {
+    static const Poll real = next<Poll>("poll");
+    if (milliseconds < 0 && stopOnce()) raise(SIGTSTP);
+    return real(fds, count, milliseconds);
+}
+
+extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+    static const Ppoll real = next<Ppoll>("ppoll");
+    if (timeout == nullptr && stopOnce()) raise(SIGTSTP);
+    return real(fds, count, timeout, mask);
+}
