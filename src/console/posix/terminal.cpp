@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@ int reply = -1;
 struct SavedModes {
     int fd;
     termios modes;
+    bool givesKeys;
 };
 SavedModes saved[2];
 int savedCount = 0;
@@ -62,10 +64,13 @@ void writeAll(int fd, const char* bytes, int count) {
     posix::writeAll(fd, bytes, static_cast<std::size_t>(count));
 }
 
-termios rawModes(termios modes) {
+// A terminal that is not read for keys keeps its signal keys: Ctrl-C still interrupts
+// the pipeline krelo runs in.
+termios rawModes(termios modes, bool givesKeys) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | BRKINT | ISTRIP | INPCK);
     modes.c_cflag |= CS8;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    if (givesKeys) modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
     return modes;
@@ -73,7 +78,7 @@ termios rawModes(termios modes) {
 
 void setRawModes() {
     for (int i = 0; i < savedCount; ++i) {
-        const termios raw = rawModes(saved[i].modes);
+        const termios raw = rawModes(saved[i].modes, saved[i].givesKeys);
         tcsetattr(saved[i].fd, TCSANOW, &raw);
     }
 }
@@ -157,19 +162,43 @@ void onStop(int sig) {
     errno = savedErrno;
 }
 
+// True unless fd is the controlling terminal of another job in the foreground: a
+// terminal that is no one's, or whose foreground is unknown, is free to use.
+bool inForeground(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// Stopped, as the terminal stops a background job that writes to it, until brought to
+// the foreground. Where the stop cannot happen (SIGTTOU ignored or blocked, a group
+// with no shell left to continue it), it waits without stopping, not busily.
+void awaitForeground(int fd) {
+    while (!inForeground(fd)) {
+        kill(0, SIGTTOU);
+        if (inForeground(fd)) break;
+        timespec pause{0, 100 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
+// A background job neither takes nor reads its terminal: with the report going to the
+// terminal itself it waits for the foreground; otherwise it runs without the terminal.
 void open() {
     if (isatty(STDOUT_FILENO)) {
+        awaitForeground(STDOUT_FILENO);
         display = STDOUT_FILENO;
     } else {
         display = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (display >= 0 && !isatty(display)) {
+        if (display >= 0 && (!isatty(display) || !inForeground(display))) {
             close(display);
             display = -1;
         }
     }
-    keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    // A keyboard that cannot be read (opened for writing only) is no keyboard.
+    const bool keysReadable = isatty(STDIN_FILENO) && readable(STDIN_FILENO);
+    keyboard = keysReadable && inForeground(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (display >= 0 && keyboard >= 0 && sameDevice(display, keyboard)) {
         reply = keyboard;
     } else if (display >= 0 && readable(display)) {
@@ -203,7 +232,10 @@ void take() {
     const int candidates[2] = {display, keyboard};
     for (int fd : candidates) {
         if (fd < 0 || (fd == keyboard && display >= 0 && sameDevice(fd, display))) continue;
-        if (tcgetattr(fd, &saved[savedCount].modes) == 0) saved[savedCount++].fd = fd;
+        if (tcgetattr(fd, &saved[savedCount].modes) != 0) continue;
+        saved[savedCount].fd = fd;
+        saved[savedCount++].givesKeys =
+            keyboard >= 0 && (fd == keyboard || sameDevice(fd, keyboard));
     }
     if (savedCount == 0 && display < 0) return;
     setRawModes();
