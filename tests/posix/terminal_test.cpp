@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +255,8 @@ struct LateCase {
     int afterMilliseconds;
     std::vector<std::string> keys;
 };
+
+void PrintTo(const LateCase& late, std::ostream* out) { *out << late.afterMilliseconds << " ms"; }
 
 class ALateAnswer : public OnAPseudoTerminal, public ::testing::WithParamInterface<LateCase> {};
 
