@@ -65,6 +65,22 @@ expect_screen 80 25 --tail 3
 expect_terminal_restored_as_model 25
 pass "krelo 3 &: waits stopped for fg, then runs normally"
 
+# A background job no shell can bring to the foreground (its group orphaned): it cannot
+# wait for the foreground, so it runs to its end without the terminal.
+shell 80 25
+type_line "$before; ($KRELO 2 &)"
+pid=$(krelo_in_pane)
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "(krelo 2 &): still there after 10 s"
+type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
+wait_for "$WORK/after" 5
+tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"
+cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 2 &): stty -g changed"
+pass "(krelo 2 &): an orphaned background job runs to its end without the terminal"
+
 # Standard input a pipe: Ctrl-C ends the whole pipeline at once; krelo halts with 0. An
 # interactive shell drops the rest of a line whose job died of SIGINT, so krelo's status
 # is written from inside the pipeline.

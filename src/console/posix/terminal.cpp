@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -170,25 +169,22 @@ bool inForeground(int fd) {
 }
 
 // Stopped, as the terminal stops a background job that writes to it, until brought to
-// the foreground. Where the stop cannot happen (SIGTTOU ignored or blocked, a group
-// with no shell left to continue it), it waits without stopping, not busily.
-void awaitForeground(int fd) {
-    while (!inForeground(fd)) {
-        kill(0, SIGTTOU);
-        if (inForeground(fd)) break;
-        timespec pause{0, 100 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
+// the foreground. False when that did not happen: the stop was refused (SIGTTOU
+// ignored, a group no shell can continue) or the job was continued in the background.
+bool awaitForeground(int fd) {
+    if (inForeground(fd)) return true;
+    kill(0, SIGTTOU);
+    return inForeground(fd);
 }
 
 }  // namespace
 
 // A background job neither takes nor reads its terminal: with the report going to the
-// terminal itself it waits for the foreground; otherwise it runs without the terminal.
+// terminal itself it waits for the foreground; otherwise, or when it cannot wait, it
+// runs without the terminal.
 void open() {
     if (isatty(STDOUT_FILENO)) {
-        awaitForeground(STDOUT_FILENO);
-        display = STDOUT_FILENO;
+        display = awaitForeground(STDOUT_FILENO) ? STDOUT_FILENO : -1;
     } else {
         display = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (display >= 0 && (!isatty(display) || !inForeground(display))) {
