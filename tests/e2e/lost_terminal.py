@@ -18,6 +18,7 @@ ACTION:
   hangup       the terminal's other side is closed
   type         a key is typed
   none         nothing: krelo is only watched
+  stop-type    SIGTSTP sent to krelo, then a key typed
 Prints one line: "status S seconds T cpu C writes W", T and C in seconds from the
 action on (C = user + system), W the write calls made after it; status "running"
 when krelo was still there after LIMIT seconds (environment, 4 by default; then it is
@@ -117,6 +118,10 @@ def main():
     if action == "hangup":
         os.close(master)
     elif action == "type":
+        os.write(master, b"x")
+    elif action == "stop-type":
+        os.kill(krelo, signal.SIGTSTP)
+        time.sleep(0.3)
         os.write(master, b"x")
     status = "running"
     while time.monotonic() - began < LIMIT:

@@ -44,3 +44,9 @@ pass "keyboard opened write-only: the prompt ends at once ($got)"
 # gives EIO, so the keyboard is gone and the wait ends when the first byte comes.
 got=$(expect_end taken-away type "Hit any key" 1 255 2 3.5%)
 pass "keyboard taken away at the prompt: the failed read ends the wait ($got)"
+
+# A stop that cannot really stop it (its group has no shell to continue it) on a terminal
+# that is not its controlling terminal: it takes the terminal again, and a key ends the
+# prompt.
+got=$(expect_end detached stop-type "Hit any key" 1 255 4 3.5%)
+pass "SIGTSTP on a terminal that is not the controlling one: taken again, a key ends the prompt ($got)"

@@ -261,7 +261,7 @@ bool givenUp() { return stoppedAndContinued != 0; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;
-    return fd < 0 || tcgetpgrp(fd) == getpgrp();
+    return fd < 0 || inForeground(fd);
 }
 
 bool takeAgain() {
