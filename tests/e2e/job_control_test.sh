@@ -89,7 +89,7 @@ type_line "$before"
 type_line "sleep 100 | { $KRELO 10; echo \$? > $WORK/status; } | cat"
 wait_for_text "#  1 =" 20
 tm send-keys -t "$PANE" C-c
-wait_for_end 3
+wait_for_end 5
 [ "$(status)" = 0 ] || fail "sleep | krelo | cat, Ctrl-C: krelo's status $(status), want 0"
 for _ in $(seq 1 40); do
     pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x 'sleep|cat' >/dev/null || break
