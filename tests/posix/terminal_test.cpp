@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/platform.h"
@@ -224,6 +226,77 @@ TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
     EXPECT_TRUE(held.empty());
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(arrow, std::vector<std::string>{"0/72"});
+}
+
+// However the late answer is cut behind its ESC (alone that is the Esc key), its first
+// part is held back and the whole dropped.
+TEST_F(OnAPseudoTerminal, ALateAnswerCutAnywhereIsNoKey) {
+    const std::string answer = "\x1b[12;40R";
+    std::vector<std::string> leaked;
+    for (std::size_t cut = 2; cut < answer.size(); ++cut) {
+        terminal::take();
+        int row = 0;
+        int column = 0;
+        krelo::posix::keyboard::queryCursor(row, column);
+        type(answer.substr(0, cut));
+        for (const auto& key : keys()) leaked.push_back(std::to_string(cut) + ": " + key);
+        type(answer.substr(cut));
+        for (const auto& key : keys()) leaked.push_back(std::to_string(cut) + ": " + key);
+        terminal::end(1, 1, false);
+    }
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(leaked, std::vector<std::string>{});
+}
+
+// An answer is waited for five seconds after the query; after that the same shape is
+// Shift-F3.
+struct LateCase {
+    int afterMilliseconds;
+    std::vector<std::string> keys;
+};
+
+void PrintTo(const LateCase& late, std::ostream* out) { *out << late.afterMilliseconds << " ms"; }
+
+class ALateAnswer : public OnAPseudoTerminal, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(ALateAnswer, IsDroppedOnlyWhileItIsWaitedFor) {
+    terminal::take();
+    const auto queried = std::chrono::steady_clock::now();
+    int row = 0;
+    int column = 0;
+    krelo::posix::keyboard::queryCursor(row, column);
+    std::this_thread::sleep_until(queried +
+                                  std::chrono::milliseconds(GetParam().afterMilliseconds));
+    type("\x1b[1;2R");
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(typed, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ALateAnswer,
+                         ::testing::Values(LateCase{4300, {}}, LateCase{5700, {"0/86"}}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) {
+                             return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
+                         });
+
+// The keyboard not read (standard input a pipe): the terminal keeps its signal keys,
+// and typing still does not echo.
+TEST_F(OnAPseudoTerminal, WithoutTheKeyboardTheSignalKeysStay) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    dup2(pipeEnds[0], STDIN_FILENO);
+    terminal::open();
+    terminal::take();
+    const termios during = now();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    EXPECT_EQ(during.c_lflag & (ISIG | ECHO | ICANON), static_cast<tcflag_t>(ISIG));
 }
 
 TEST_F(OnAPseudoTerminal, TypedBytesBecomeKeysAndAnInterruptIsCtrlBreak) {

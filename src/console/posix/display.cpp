@@ -38,7 +38,11 @@ int terminalAttribute = -1;
 int writerRow = 1;
 int writerColumn = 1;
 
-bool present() { return terminal::displayFd() >= 0; }
+// A display whose write failed (EIO after a hang-up) is given up for the rest of the
+// run: nothing more is sent, the model goes on alone.
+bool failed = false;
+
+bool present() { return terminal::displayFd() >= 0 && !failed; }
 
 void append(std::string_view bytes) { pending.append(bytes); }
 void append(const char* begin, const char* end) {
@@ -173,7 +177,7 @@ void displayFlush() {
     }
     // Ready before the bytes go out: a signal may cut their write short.
     terminal::prepareRestore(writerRow, writerColumn, begun);
-    writeAll(terminal::displayFd(), pending.data(), pending.size());
+    if (!writeAll(terminal::displayFd(), pending.data(), pending.size())) failed = true;
     pending.clear();
 }
 

@@ -46,25 +46,39 @@ bool answersOutstanding() {
     return positionOutstanding || statusOutstanding;
 }
 
+// Set once the keyboard has hung up or failed: it is never read again, so nothing
+// spins on it, and no key comes from it.
+bool keyboardGone = false;
+
 // Reads what is there; never waits, even when a stop from outside has just put the
-// terminal back into modes whose reads would.
-void readFrom(int fd) {
+// terminal back into modes whose reads would. False when fd can no longer be read (a
+// hang-up, an error); for the keyboard that is remembered.
+bool readFrom(int fd) {
+    bool working = true;
     while (count < capacity) {
         pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP))) return;
+        const int result = poll(&ready, 1, 0);
+        if (result < 0 && errno != EINTR) working = false;
+        // A hung-up terminal stays readable, and every read gives nothing at once.
+        if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) working = false;
+        if (!working || result <= 0 || !(ready.revents & POLLIN)) break;
         const ssize_t done = read(fd, buffer + count, static_cast<size_t>(capacity - count));
         if (done > 0) {
             count += static_cast<int>(done);
-        } else if (!(done < 0 && errno == EINTR)) {
-            return;
+        } else if (done == 0 || errno == EAGAIN) {
+            break;
+        } else if (errno != EINTR) {
+            working = false;  // EIO, EBADF: the same on every later read
         }
     }
+    if (!working && fd == terminal::keyboardFd()) keyboardGone = true;
+    return working;
 }
 
 // Bytes held back while a late answer to the start-up query may still be on its way:
 // only what can still become one (ESC [ digits and ';'). A lone ESC is the Esc key.
 bool mayBeLateAnswer() {
-    if (count < 3 || buffer[0] != 0x1B || buffer[1] != '[') return false;
+    if (count < 2 || buffer[0] != 0x1B || buffer[1] != '[') return false;
     for (int i = 2; i < count; ++i) {
         if (!((buffer[i] >= '0' && buffer[i] <= '9') || buffer[i] == ';')) return false;
     }
@@ -123,8 +137,7 @@ void writeAll(int fd, std::string_view bytes) { posix::writeAll(fd, bytes.data()
 void dropWaiting(int fd) {
     do {
         count = 0;
-        readFrom(fd);
-    } while (count == capacity);
+    } while (!keyboardGone && readFrom(fd) && count == capacity);
     count = 0;
 }
 
@@ -160,8 +173,7 @@ bool queryCursor(int& row, int& column) {
         }
         const long long left = start + queryMilliseconds - nowMilliseconds();
         if (!statusOutstanding || left <= 0 || count == capacity) break;
-        if (!waitReadable(fd, static_cast<int>(left))) break;
-        readFrom(fd);
+        if (!waitReadable(fd, static_cast<int>(left)) || !readFrom(fd)) break;
     }
     // What was typed on a terminal that is not the keyboard is no key, and answers that
     // arrive there later are never read.
@@ -186,7 +198,7 @@ bool keyboardKey(KeyRecord& key) {
     }
     const int fd = terminal::keyboardFd();
     if (fd < 0 || terminal::givenUp()) return false;
-    readFrom(fd);
+    if (!keyboardGone) readFrom(fd);
     return nextKey(key, answersOutstanding() && mayBeLateAnswer());
 }
 
@@ -208,17 +220,14 @@ bool keyboardAwait() {
             return false;
         }
         if (terminal::takeInterrupt()) break;
-        readFrom(fd);
+        if (keyboardGone || !readFrom(fd)) break;  // no key will come
         while (count > 0 && decodeKey(buffer, count, true).match == KeyMatch::partial &&
-               waitReadable(fd, keyRestMilliseconds)) {
-            readFrom(fd);
+               waitReadable(fd, keyRestMilliseconds) && readFrom(fd)) {
         }
         KeyRecord key;
-        if (nextKey(key, false)) break;
+        if (nextKey(key, false) || keyboardGone) break;
         pollfd ready{fd, POLLIN, 0};
-        const int result = held.wait(ready);
-        if (result < 0 && errno != EINTR) break;
-        if (result > 0 && !(ready.revents & POLLIN)) break;  // hung up: no key will come
+        if (held.wait(ready) < 0 && errno != EINTR) break;
     }
     dropWaiting(fd);
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/posix/terminal.h"
 #include "console/posix/write_all.h"
 
 namespace krelo::posix::streams {
@@ -43,6 +44,9 @@ void outputFlush() {
 }
 
 int inputRead() {
+    // The keyboard is not read, so the terminal's Ctrl-C arrives as the signal; it halts
+    // the run as the key would.
+    if (posix::terminal::takeInterrupt()) return 0x03;
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     const int result = poll(&ready, 1, 0);
     if (result == 0 || (result < 0 && errno == EINTR)) return static_cast<int>(InputByte::none);

@@ -30,6 +30,7 @@ int restoreDisplay = -1;
 struct SavedModes {
     int fd;
     termios modes;
+    bool givesKeys;
 };
 SavedModes saved[2];
 int savedCount = 0;
@@ -85,10 +86,13 @@ bool readable(int fd) {
     return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
 }
 
-termios rawModes(termios modes) {
+// A terminal that is not read for keys keeps its signal keys: Ctrl-C still interrupts
+// the pipeline krelo runs in.
+termios rawModes(termios modes, bool givesKeys) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | BRKINT | ISTRIP | INPCK);
     modes.c_cflag |= CS8;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    if (givesKeys) modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
     return modes;
@@ -96,7 +100,7 @@ termios rawModes(termios modes) {
 
 void setRawModes() {
     for (int i = 0; i < savedCount; ++i) {
-        const termios raw = rawModes(saved[i].modes);
+        const termios raw = rawModes(saved[i].modes, saved[i].givesKeys);
         tcsetattr(saved[i].fd, TCSANOW, &raw);
     }
 }
@@ -237,21 +241,42 @@ void onStop(int sig) {
 // Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
 void onContinue(int) { continued = 1; }
 
+// True unless fd is the controlling terminal of another job in the foreground: a
+// terminal that is no one's, or whose foreground is unknown, is free to use.
+bool inForeground(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// Stopped, as the terminal stops a background job that writes to it, until brought to
+// the foreground. False when that did not happen: the stop was refused (SIGTTOU
+// ignored, a group no shell can continue) or the job was continued in the background.
+bool awaitForeground(int fd) {
+    if (inForeground(fd)) return true;
+    kill(0, SIGTTOU);
+    return inForeground(fd);
+}
+
 }  // namespace
 
+// A background job neither takes nor reads its terminal: with the report going to the
+// terminal itself it waits for the foreground; otherwise, or when it cannot wait, it
+// runs without the terminal.
 void open() {
     if (isatty(STDOUT_FILENO)) {
-        display = STDOUT_FILENO;
+        display = awaitForeground(STDOUT_FILENO) ? STDOUT_FILENO : -1;
     } else {
         display = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (display >= 0 && !isatty(display)) {
+        if (display >= 0 && (!isatty(display) || !inForeground(display))) {
             close(display);
             display = -1;
         }
     }
     if (restoreDisplay >= 0) close(restoreDisplay);
     restoreDisplay = display >= 0 ? openNonBlocking(display) : -1;
-    keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    // A keyboard that cannot be read (opened for writing only) is no keyboard.
+    const bool keysReadable = isatty(STDIN_FILENO) && readable(STDIN_FILENO);
+    keyboard = keysReadable && inForeground(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (display >= 0 && keyboard >= 0 && sameDevice(display, keyboard)) {
         reply = keyboard;
     } else if (display >= 0 && readable(display)) {
@@ -293,7 +318,10 @@ void take() {
     const int candidates[2] = {display, keyboard};
     for (int fd : candidates) {
         if (fd < 0 || (fd == keyboard && display >= 0 && sameDevice(fd, display))) continue;
-        if (tcgetattr(fd, &saved[savedCount].modes) == 0) saved[savedCount++].fd = fd;
+        if (tcgetattr(fd, &saved[savedCount].modes) != 0) continue;
+        saved[savedCount].fd = fd;
+        saved[savedCount++].givesKeys =
+            keyboard >= 0 && (fd == keyboard || sameDevice(fd, keyboard));
     }
     if (savedCount == 0 && display < 0) return;
     continued = 0;
@@ -324,7 +352,7 @@ bool givenUp() { return continued != 0 || state.load() == stopped; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;
-    return fd < 0 || tcgetpgrp(fd) == getpgrp();
+    return fd < 0 || inForeground(fd);
 }
 
 bool takeAgain() {
