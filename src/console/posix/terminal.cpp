@@ -233,7 +233,9 @@ void onStop(int sig) {
     setDefault(sig);
     unblock(sig);
     raise(sig);
-    // Continued: SIGCONT's handler tells the program's thread to take the terminal again.
+    // Running again: continued, or the stop was discarded (an orphaned group). Either way
+    // the program's thread takes the terminal again; waiting for a SIGCONT could spin.
+    continued = 1;
     setHandler(sig, onStop);
     errno = savedErrno;
 }
