@@ -29,9 +29,11 @@ constexpr std::uint64_t fromInteger(std::int64_t value) {
 
 // lowest <= value <= highest, for lowest <= 0 <= highest. For finite patterns the order of
 // magnitudes is the order of the patterns as unsigned integers: no unpacking needed.
-constexpr bool isWithin(std::uint64_t bits, std::int64_t lowest, std::int64_t highest) {
-    return isNegative(bits) ? magnitude(bits) <= magnitude(fromInteger(lowest))
-                            : bits <= fromInteger(highest);
+template <std::int64_t lowest, std::int64_t highest>
+constexpr bool isWithin(std::uint64_t bits) {
+    constexpr std::uint64_t below = magnitude(fromInteger(lowest));
+    constexpr std::uint64_t above = fromInteger(highest);
+    return isNegative(bits) ? magnitude(bits) <= below : bits <= above;
 }
 
 }  // namespace krelo::double_bits

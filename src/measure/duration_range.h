@@ -16,8 +16,9 @@ struct DurationChoice {
 // and 0.5 rounds to 0. Halves go to the even neighbour.
 constexpr DurationChoice durationFrom(std::uint64_t x) {
     using namespace double_bits;
+    constexpr std::uint64_t thousand = fromInteger(1000);
     // Minus 0, infinities and NaNs fail too: the sign, or a pattern above 1000's.
-    if (isNegative(x) || x == 0 || x >= fromInteger(1000)) return {false, 0};
+    if (isNegative(x) || x == 0 || x >= thousand) return {false, 0};
     const auto field = static_cast<int>(x >> fractionBits);
     const std::uint64_t significand = field == 0 ? x : (x & fractionMask) | (fractionMask + 1);
     // x = significand / 2^places; below 1000 places is at least 43.

@@ -37,10 +37,10 @@ constexpr NumberReading overflowed{ReadOutcome::overflow, 0};
 NumberReading withTypeMark(char mark, std::uint64_t value, bool whole) {
     switch (mark) {
         case '%':
-            if (!whole || !double_bits::isWithin(value, -32768, 32767)) return mismatch;
+            if (!whole || !double_bits::isWithin<-32768, 32767>(value)) return mismatch;
             break;
         case '&':
-            if (!whole || !double_bits::isWithin(value, -2147483648LL, 2147483647)) {
+            if (!whole || !double_bits::isWithin<-2147483648LL, 2147483647>(value)) {
                 return mismatch;
             }
             break;
