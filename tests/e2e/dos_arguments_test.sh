@@ -17,7 +17,7 @@ unescape() { printf '%b' "$1"; }
 # A DOS command line holds at most 126 bytes after the program's name, ends at the first
 # carriage return, and takes no line feed or NUL; < > | are COMMAND.COM's redirections.
 carried() {  # escaped-argument
-    case $1 in *'\r'* | *'\n'* | *'\x00'* | *'<'* | *'>'* | *'|'*) return 1 ;; esac
+    case $1 in *'\r'* | *'\n'* | *'\x0'[0aAdD]* | *'<'* | *'>'* | *'|'*) return 1 ;; esac
     local LC_ALL=C tail
     tail=" $(unescape "$1")"
     [ "${#tail}" -le 126 ]
@@ -45,11 +45,16 @@ for i in "${!arguments[@]}"; do
     bat "KRELO ${line//%/%%} < KEY.TXT > A$i.TXT"
     status_of "arg$i"
 done
+# A session's failure (it did not end by itself) is counted here, outside its subshell.
+pids=()
 for part in $(seq 0 $((sessions - 1))); do
     drive=$work/part$part
-    run_session vga "part$part" &
+    (run_session vga "part$part"; exit "$failures") &
+    pids+=($!)
 done
-wait
+for pid in "${pids[@]}"; do
+    wait "$pid" || failures=$((failures + 1))
+done
 
 for i in "${!arguments[@]}"; do
     drive=$work/part$((i % sessions))
