@@ -14,6 +14,7 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer -fno-exceptions \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -Wall -Wextra -Wpedantic -Werror -I"$root/src" \
     "$root/fuzz/number_reader_fuzz.cpp" "$root/src/measure/number_reader.cpp" \
+    "$root/src/measure/nearest_double.cpp" \
     -o "$build/number_reader_fuzz"
 
 log="$build/number_reader_fuzz.log"

@@ -5,7 +5,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ios>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,194 +101,62 @@ ReadCase reads(std::string tail, double x, int seconds) {
     return {std::move(tail), ReadOutcome::value, x, seconds};
 }
 ReadCase fails(std::string tail, ReadOutcome outcome) { return {std::move(tail), outcome, 0.0, 0}; }
-ReadCase absent(std::string tail) { return {std::move(tail), ReadOutcome::value, 0.0, 30, true}; }
 
-constexpr auto mismatch = ReadOutcome::typeMismatch;
 constexpr auto overflow = ReadOutcome::overflow;
-constexpr double largest = std::numeric_limits<double>::max();
 constexpr double smallest = std::numeric_limits<double>::denorm_min();
 
-std::vector<ReadCase> readCases() {
+// The escapes of the table's argument column: \t \n \r \\ and \xHH.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'x' && i + 2 < text.size()) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        }
+    }
+    return bytes;
+}
+
+// The table shared with the DOS tests, which run every row a DOS command line can carry.
+std::vector<ReadCase> tableCases() {
+    std::ifstream file(KRELO_TEST_DATA "/arguments.tsv");
+    EXPECT_TRUE(file.is_open()) << KRELO_TEST_DATA "/arguments.tsv";
+    std::vector<ReadCase> cases;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        EXPECT_GE(fields.size(), 3u) << line;
+        if (fields.size() < 3) continue;
+        const std::string tail = unescaped(fields[0]);
+        const std::string& x = fields[1];
+        if (x == "absent") {
+            cases.push_back({tail, ReadOutcome::value, 0.0, 30, true});
+        } else if (x == "mismatch") {
+            cases.push_back(fails(tail, ReadOutcome::typeMismatch));
+        } else if (x == "overflow") {
+            cases.push_back(fails(tail, overflow));
+        } else {
+            // Literals in the table are exact or plainly the nearest double.
+            cases.push_back(reads(tail, std::strtod(x.c_str(), nullptr), std::stoi(fields[2])));
+        }
+    }
+    EXPECT_FALSE(cases.empty());
+    return cases;
+}
+
+// Arguments too long for a table row.
+std::vector<ReadCase> megabyteCases() {
     return {
-        // The documented arguments.
-        absent(""),
-        absent("     "),
-        reads("45", 45, 45),
-        reads("   45", 45, 45),
-        reads("4 5", 45, 45),
-        reads("45X", 45, 45),
-        reads("+45", 45, 45),
-        reads("4.5E1", 45, 45),
-        reads("4.5e1", 45, 45),
-        reads("30 DAYS", 30, 30),
-        reads("-45", -45, 30),
-        reads("&H20", 32, 32),
-        reads("&h20", 32, 32),
-        reads("X45", 0, 30),
-        reads("\t", 0, 30),
-        reads("0.6", 0.6, 1),
-        reads("1.5", 1.5, 2),
-        reads("2.5", 2.5, 2),
-        reads("3.5", 3.5, 4),
-        reads("999.4", 999.4, 999),
-        reads("999.5", 999.5, 1000),
-        reads("1000", 1000, 30),
-        reads("1E3", 1000, 30),
-        reads("1,5", 1, 1),
-        reads("12 34", 1234, 30),
-        reads("1D2", 100, 100),
-        reads("&O17", 15, 15),
-        reads("&17", 15, 15),
-        reads("&HFFFF", -1, 30),
-        reads("30%", 30, 30),
-        reads("0.4", 0.4, 0),
-        reads("0.5", 0.5, 0),
-        fails("3.5%", mismatch),
-        fails("1E400", overflow),
-
-        // Ampersand numbers: 32 bits gathered, a 16-bit reading when the top half is 0.
-        reads("&H7FFF", 32767, 30),
-        reads("&H8000", -32768, 30),
-        reads("&H10000", 65536, 30),
-        reads("&H7FFFFFFF", 2147483647, 30),
-        reads("&H80000000", -2147483648.0, 30),
-        reads("&HFFFFFFFF", -1, 30),
-        reads("&H123456789", 0x23456789, 30),  // the oldest digit is pushed out
-        reads("&H-1", -1, 30),
-        reads("&H-FFFF", -65535, 30),
-        reads("&H-8000", -32768, 30),
-        reads("&H+3E7", 999, 999),
-        reads("&H-0", 0, 30),
-        reads("&hff", 255, 255),
-        reads("&O77777", 32767, 30),
-        reads("&O177777", -1, 30),
-        reads("&o1747", 999, 999),
-        reads("&O37777777777", -1, 30),
-        reads("&O40000000000", 0, 30),
-        reads("&19", 1, 1),  // 9 is no octal digit
-        reads("&8", 0, 30),
-        reads("&", 0, 30),
-        reads("&H", 0, 30),
-        reads("&HG1", 0, 30),
-        reads("&H 20", 0, 30),  // no white space inside
-        reads("&H2 0", 2, 2),
-        reads("& H20", 0, 30),
-        reads("\t\n &H20", 32, 32),
-
-        // Type marks after ampersand numbers.
-        reads("&H20%", 32, 32),
-        reads("&HFFFF%", -1, 30),
-        fails("&H10000%", mismatch),
-        reads("&HFFFF8000%", -32768, 30),
-        reads("&H10000&", 65536, 30),
-        reads("&H20#", 32, 32),
-        reads("&H20!", 32, 32),
-        reads("&H20@", 32, 32),
-        reads("&H20 %", 32, 32),  // the blank ends it, so no mark
-
-        // Type marks after decimal numbers.
-        reads("45%", 45, 45),
-        reads("45&", 45, 45),
-        reads("45 %", 45, 45),
-        reads("45.", 45, 45),
-        fails("45.%", mismatch),
-        fails("45.&", mismatch),
-        fails("45E%", mismatch),
-        fails("45E0&", mismatch),
-        reads("45.5#", 45.5, 46),
-        reads("45.5!", 45.5, 46),
-        reads("45.5@", 45.5, 46),
-        reads("32767%", 32767, 30),
-        reads("-32768%", -32768, 30),
-        fails("32768%", mismatch),
-        fails("70000%", mismatch),
-        reads("70000&", 70000, 30),
-        reads("2147483647&", 2147483647, 30),
-        reads("-2147483648&", -2147483648.0, 30),
-        fails("2147483648&", mismatch),
-        fails("99999999999999999999999%", mismatch),
-        fails("1E400%", overflow),
-
-        // White space inside a decimal number, signs and points.
-        reads("4\t5", 45, 45),
-        reads("4\n5", 45, 45),
-        reads("\n45", 45, 45),
-        reads("- 4 5 . 2 5", -45.25, 30),
-        reads("4.5 E 1", 45, 45),
-        reads("4.5E- 1", 0.45, 0),
-        reads("45-3", 45, 45),
-        reads("45+3", 45, 45),
-        reads("++45", 0, 30),
-        reads("-+45", 0, 30),
-        reads("-", 0, 30),
-        reads("1.5.5", 1.5, 2),
-        reads("1..5", 1, 1),
-        reads("..5", 0.5, 0),  // a second point before any digit is passed over
-        reads(".75", 0.75, 1),
-        reads("45   ", 45, 45),
-
-        // The exponent.
-        reads("45E", 45, 45),
-        reads("45D", 45, 45),
-        reads("45E+", 45, 45),
-        reads("45E-", 45, 45),
-        reads("E5", 0, 30),
-        reads("1E2E3", 100, 100),
-        reads("25D-1", 2.5, 2),
-        fails("1E99999", overflow),
-        reads("1E-99999", 0, 30),
-        reads("0E99999", 0, 30),
-        reads("0.0E99999", 0, 30),
-        fails("0.01E32767", overflow),
-
-        // The double range: overflow at the largest double, the nearest value below.
-        fails("-1E400", overflow),
-        reads("1E308", 1e308, 30),
-        reads("1.7976931348623157E308", largest, 30),
-        reads("1.797693134862315708E308", largest, 30),
-        fails("1.797693134862315709E308", overflow),
-        reads("1E-400", 0, 30),
-        reads("-1E-400", 0, 30),
-        reads("-1E-330", 0, 30),
-        reads("-0", 0, 30),
-        reads("-0.0", 0, 30),
-        reads("2E-324", 0, 30),
-        reads("3E-324", smallest, 0),
-        reads("-4.9E-324", -smallest, 30),
-        reads("2.2250738585072014E-308", std::numeric_limits<double>::min(), 0),
-
-        // Nearest doubles.
-        reads("0.1", 0.1, 0),
-        reads("0.3", 0.3, 0),
-        reads("123.456", 123.456, 123),
-        reads("1E-5", 1e-5, 0),
-        reads("6.02214076E23", 6.02214076e23, 30),
-        reads("999.99999999999999999", 1000, 30),  // rounds to 1000 before the range test
-        reads("999.9999999999999", 999.9999999999999, 1000),
-
-        // At most 19 significant digits; a dropped digit before the point is still a place.
-        reads("12345678901234567890123", 1.234567890123456789e22, 30),
-        reads("0000000000000000000000045", 45, 45),
-        reads("0.00000000000000000000045", 4.5e-22, 0),
-        // 2^53 + 1 is halfway between two doubles: the 19th digit tips it, the 20th not.
-        reads("9007199254740993.001", 9007199254740994.0, 30),
-        reads("9007199254740993.0001", 9007199254740992.0, 30),
-
-        // Bytes above 127, and the carriage return or NUL that ends the tail.
-        reads("45\xE1", 45, 45),
-        reads("\xC4"
-              "45",
-              0, 30),
-        reads("&H2\xFF", 2, 2),
-        reads("45\r99", 45, 45),
-        reads("4\r5", 4, 4),
-        reads(std::string("4\0"
-                          "5",
-                          3),
-              4, 4),
-        absent("   \r45"),
-
-        // Megabyte arguments.
         reads(repeated(megabyte, ' ') + "45", 45, 45),
         reads("4" + repeated(megabyte, ' ') + "5", 45, 45),
         reads(repeated(megabyte, '0') + "45", 45, 45),
@@ -296,12 +168,15 @@ std::vector<ReadCase> readCases() {
         fails("1E" + repeated(megabyte, '9'), overflow),
         // The exponent is capped before the places of the mantissa are added: 10^-1.
         reads("0." + repeated(32767, '0') + "1E99999", 0.1, 0),
+        reads("0." + repeated(32767, '0') + "3E32767", 0.3, 0),
+        reads("0." + repeated(32767 + 322, '0') + "1E32767", 1e-323, 0),
+        reads("0." + repeated(32767 + 323, '0') + "3E32767", smallest, 0),
         reads("&H" + repeated(megabyte, 'F'), -1, 30),
     };
 }
 
-TEST(NumberReader, ArgumentsTable) {
-    for (const auto& c : readCases()) {
+void checkReadings(const std::vector<ReadCase>& cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.tail));
         const ArgumentText text = ArgumentText::fromTail(c.tail);
         ASSERT_EQ(text.empty(), c.absent);
@@ -311,13 +186,17 @@ TEST(NumberReader, ArgumentsTable) {
         ASSERT_EQ(reading.outcome, c.outcome);
         if (c.outcome != ReadOutcome::value) continue;
         // Bit for bit: minus 0 differs from 0, and 0.1 must be the nearest double.
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(reading.value), std::bit_cast<std::uint64_t>(c.x))
-            << "read " << testing::PrintToString(reading.value) << ", expected "
-            << testing::PrintToString(c.x);
+        EXPECT_EQ(reading.value, std::bit_cast<std::uint64_t>(c.x))
+            << "read " << std::hexfloat << std::bit_cast<double>(reading.value) << ", expected "
+            << c.x;
         const auto choice = durationFrom(reading.value);
         EXPECT_EQ(choice.accepted ? choice.seconds : 30, c.seconds);
     }
 }
+
+TEST(NumberReader, ArgumentsTable) { checkReadings(tableCases()); }
+
+TEST(NumberReader, MegabyteArguments) { checkReadings(megabyteCases()); }
 
 struct RangeCase {
     double x;
@@ -334,22 +213,31 @@ TEST(DurationRange, RangeAndRoundingTable) {
         {1e300, false, 0},
         {std::numeric_limits<double>::infinity(), false, 0},
         {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {-smallest, false, 0},
+        {-std::numeric_limits<double>::quiet_NaN(), false, 0},
         {smallest, true, 0},
+        {std::numeric_limits<double>::min(), true, 0},
+        {0.49999999999999994, true, 0},
         {0.5, true, 0},
         {0.5000000000000001, true, 1},
         {1, true, 1},
         {1.5, true, 2},
         {2.5, true, 2},
         {2.4999999999999996, true, 2},
+        {4.5, true, 4},
+        {5.5, true, 6},
         {45, true, 45},
+        {511.5, true, 512},
+        {512.5, true, 512},
         {998.5, true, 998},
         {999.4, true, 999},
         {999.5, true, 1000},
+        {999.4999999999999, true, 999},
         {999.9999999999999, true, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.x));
-        const auto choice = durationFrom(c.x);
+        const auto choice = durationFrom(std::bit_cast<std::uint64_t>(c.x));
         EXPECT_EQ(choice.accepted, c.accepted);
         EXPECT_EQ(choice.seconds, c.seconds);
     }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+
+#include "measure/double_bits.h"
+#include "measure/nearest_double.h"
 
 namespace krelo {
 namespace {
@@ -28,17 +30,19 @@ bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isInnerSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr NumberReading mismatch{ReadOutcome::typeMismatch, 0.0};
-constexpr NumberReading overflowed{ReadOutcome::overflow, 0.0};
+constexpr NumberReading mismatch{ReadOutcome::typeMismatch, 0};
+constexpr NumberReading overflowed{ReadOutcome::overflow, 0};
 
 // whole: an integer written without point or exponent.
-NumberReading withTypeMark(char mark, double value, bool whole) {
+NumberReading withTypeMark(char mark, std::uint64_t value, bool whole) {
     switch (mark) {
         case '%':
-            if (!whole || value < -32768.0 || value > 32767.0) return mismatch;
+            if (!whole || !double_bits::isWithin<-32768, 32767>(value)) return mismatch;
             break;
         case '&':
-            if (!whole || value < -2147483648.0 || value > 2147483647.0) return mismatch;
+            if (!whole || !double_bits::isWithin<-2147483648LL, 2147483647>(value)) {
+                return mismatch;
+            }
             break;
         default:
             // "#" and "!" ask for a floating type, which the value already is. "@" (the
@@ -81,28 +85,7 @@ NumberReading readAmpersandNumber(Cursor& cursor) {
     if (negative) gathered = 0u - gathered;
     const std::int32_t value = (gathered >> 16) == 0 ? static_cast<std::int16_t>(gathered)
                                                      : static_cast<std::int32_t>(gathered);
-    return withTypeMark(cursor.peek(), static_cast<double>(value), true);
-}
-
-// 10 to the powers 1, 2, 4, ..., 256: enough for every exponent that can still give a
-// finite, non-zero double.
-constexpr long double tenToTwoToThe[] = {1e1L,  1e2L,  1e4L,   1e8L,  1e16L,
-                                         1e32L, 1e64L, 1e128L, 1e256L};
-
-// mantissa * 10^exponent in long double. On x86 (x87) that has a 64-bit mantissa: the
-// 19-digit mantissa and the factors up to 10^27 are exact, and the one rounding to
-// double that follows gives the nearest double except in rare near-halfway cases. Where
-// long double is only double (MSVC, 32-bit ARM), mantissas above 2^53 and the factors
-// are rounded on the way, so a result can be an ulp off and the 19th digit partly lost;
-// overflow is still caught, the product then being infinite or at least the largest double.
-long double scaled(std::uint64_t mantissa, int exponent) {
-    unsigned int remaining = static_cast<unsigned int>(exponent < 0 ? -exponent : exponent);
-    long double scale = 1.0L;
-    for (int bit = 0; remaining != 0; ++bit, remaining >>= 1) {
-        if (remaining & 1u) scale *= tenToTwoToThe[bit];
-    }
-    const long double value = static_cast<long double>(mantissa);
-    return exponent < 0 ? value / scale : value * scale;
+    return withTypeMark(cursor.peek(), double_bits::fromInteger(value), true);
 }
 
 constexpr int significantDigits = 19;
@@ -167,20 +150,10 @@ NumberReading readDecimalNumber(Cursor& cursor) {
     }
     const bool whole = !point && !exponentWritten;
 
-    // The magnitude lies in [10^(kept-1+exponent), 10^(kept+exponent)); outside the
-    // double range that settles it without scaling.
-    double magnitude = 0.0;
-    if (mantissa != 0) {
-        if (kept - 1 + exponent >= 309) return overflowed;
-        if (kept + exponent > -325) {
-            const long double exact = scaled(mantissa, static_cast<int>(exponent));
-            if (exact >= static_cast<long double>(std::numeric_limits<double>::max())) {
-                return overflowed;
-            }
-            magnitude = static_cast<double>(exact);
-        }
-    }
-    const double value = negative && magnitude != 0.0 ? -magnitude : magnitude;
+    const DecimalReading magnitude = nearestDouble(mantissa, exponent);
+    if (magnitude.overflow) return overflowed;
+    const std::uint64_t value =
+        negative && magnitude.bits != 0 ? magnitude.bits | double_bits::signBit : magnitude.bits;
     return withTypeMark(cursor.peek(), value, whole);
 }
 

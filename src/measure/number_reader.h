@@ -2,6 +2,8 @@
 // decimal number, with an optional type mark after it. Pure; nothing is copied.
 #pragma once
 
+#include <cstdint>
+
 #include "measure/argument_text.h"
 
 namespace krelo {
@@ -14,7 +16,8 @@ enum class ReadOutcome {
 
 struct NumberReading {
     ReadOutcome outcome;
-    double value;  // 0 unless outcome is value; never minus 0
+    std::uint64_t value;  // the double read, as its pattern; 0 unless outcome is value;
+                          // never minus 0
 };
 
 // Reads the number at the start of the text; whatever follows it is ignored.

@@ -62,10 +62,11 @@ screen_run() {  # id krelo-command
     bat "SCRDUMP $1B.BIN"
 }
 
-# Runs RUN.BAT on the drive in DOSBox, headless, bounded in time.
-run_session() {
-    local machine=$1
-    cat >"$work/$machine.conf" <<EOF
+# Runs RUN.BAT on the drive in DOSBox, headless, bounded in time. Sessions that run at
+# once need names of their own.
+run_session() {  # machine [name]
+    local machine=$1 name=${2:-$1}
+    cat >"$work/$name.conf" <<EOF
 [sdl]
 output=surface
 [dosbox]
@@ -87,8 +88,8 @@ CALL RUN.BAT
 EXIT
 EOF
     HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout 150 dosbox -conf "$work/$machine.conf" >"$work/$machine.log" 2>&1 ||
-        fail "the DOSBox session on $machine did not end by itself"
+        timeout 150 dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 ||
+        fail "the DOSBox session $name did not end by itself"
 }
 
 # ---- Reading dumps and streams ----------------------------------------------------------
