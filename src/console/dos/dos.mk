@@ -24,7 +24,8 @@ obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
 KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
-all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM
+all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
+    $(OUT)/MINLOOP.COM
 
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp
 	@mkdir -p $(dir $@)
@@ -55,6 +56,13 @@ $(OUT)/STUFFKEY.COM: $(OUT)/stuffkey.elf
 	$(OBJCOPY) -O binary $< $@
 
 $(OUT)/SETMODE.COM: $(OUT)/setmode.elf
+	$(OBJCOPY) -O binary $< $@
+
+# The yardstick of bench/dos_ratio.sh: the unit of work in a loop of its own.
+$(OUT)/minloop.elf: $(OUT)/obj/bench/dos/minloop.S.o $(ROOT)/tests/dos/helper.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/tests/dos/helper.ld $< -o $@
+
+$(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:
