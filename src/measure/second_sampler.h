@@ -16,7 +16,7 @@ class SecondSampler {
 
     // One reading: the clock asked afresh, its text made, its second field taken. This
     // is the unit of work the count measures, with the comparison and the increment.
-    SecondField read() {
+    [[gnu::always_inline]] SecondField read() {
         makeClockText(platform::timeOfDay(), clockText_);
         return secondFieldOf(clockText_);
     }

@@ -10,7 +10,7 @@ OBJCOPY ?= objcopy
 
 DOS_FLAGS := -m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-stack-protector \
     -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 \
-    -ffunction-sections -fdata-sections
+    -ffunction-sections -fdata-sections -freg-struct-return
 CXXFLAGS_DOS := -std=c++20 -Os $(DOS_FLAGS) -fno-exceptions -fno-rtti -fno-threadsafe-statics \
     -fno-use-cxa-atexit -Wall -Wextra -Wpedantic $(if $(WERROR),-Werror,) -I$(ROOT)/src
 ASFLAGS_DOS := -m16 -march=i386
@@ -27,11 +27,12 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
     $(OUT)/MINLOOP.COM
 
-$(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp
+# The flags above are part of every object (an ABI flag among them).
+$(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
 	@mkdir -p $(dir $@)
 	$(CXX) $(CXXFLAGS_DOS) -MMD -MP -c $< -o $@
 
-$(OUT)/obj/%.S.o: $(ROOT)/%.S
+$(OUT)/obj/%.S.o: $(ROOT)/%.S $(ROOT)/src/console/dos/dos.mk
 	@mkdir -p $(dir $@)
 	$(CXX) $(ASFLAGS_DOS) -c $< -o $@
 

@@ -140,7 +140,7 @@ int clamp(int value, int low, int high) { return value < low ? low : value > hig
 // ---- Clock -------------------------------------------------------------------------
 
 TimeOfDay timeOfDay() {
-    const Registers r = dosService(0x2C00);
+    const dos::ClockRegisters r = dos::getTime();
     return {dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 
