@@ -8,6 +8,8 @@ OUT ?= $(ROOT)/build/dos
 CXX ?= g++
 OBJCOPY ?= objcopy
 
+# -freg-struct-return: small records (the time of day, a second field) come back in
+# registers, which the count step feels; no code outside this build calls or is called.
 DOS_FLAGS := -m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-stack-protector \
     -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 \
     -ffunction-sections -fdata-sections -freg-struct-return
