@@ -18,8 +18,8 @@ struct SecondField {
 };
 
 // The last two decimal digits of every value a field can reach: a byte, plus one for the
-// carry. Looked up rather than divided, because the text is made at every count step and
-// a 16-bit machine spends more on the divisions than on everything else of the step.
+// carry. Looked up rather than divided: the text is made at every count step, and on a
+// 16-bit machine six divisions were most of the program's own share of that step.
 using DigitPair = std::array<char, 2>;
 inline constexpr std::array<DigitPair, 257> digitPairs = [] {
     std::array<DigitPair, 257> pairs{};
@@ -46,6 +46,7 @@ inline constexpr std::array<DigitPair, 257> digitPairs = [] {
             }
         }
     }
+    // Each pair as one two-byte copy: a single move where bytes would take four.
     __builtin_memcpy(&text[0], digitPairs[hours].data(), 2);
     text[2] = ':';
     __builtin_memcpy(&text[3], digitPairs[minutes].data(), 2);
