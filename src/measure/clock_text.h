@@ -46,7 +46,7 @@ inline constexpr std::array<DigitPair, 257> digitPairs = [] {
             }
         }
     }
-    // Each pair as one two-byte copy: a single move where bytes would take four.
+    // Each pair as one two-byte copy: a load and a store, where bytes would take four.
     __builtin_memcpy(&text[0], digitPairs[hours].data(), 2);
     text[2] = ':';
     __builtin_memcpy(&text[3], digitPairs[minutes].data(), 2);
