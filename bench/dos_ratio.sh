@@ -64,7 +64,8 @@ for ((round = 1; round <= rounds; round++)); do
     fi
     echo "round $round: KRELO $(krelo_counts "$work/K.TXT" | sort -n | sed -n '1p;$p' |
         paste -sd-) (average $k), MINLOOP $(minloop_counts "$work/M.TXT" | sort -n |
-        sed -n '1p;$p' | paste -sd-) (average $m)"
+        sed -n '1p;$p' | paste -sd-) (average $m); ratio $(awk -v k="$k" -v m="$m" \
+        'BEGIN { printf "%.3f", k / m }')"
     sum_k=$((sum_k + k))
     sum_m=$((sum_m + m))
 done
