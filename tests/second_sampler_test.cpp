@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ TEST(ClockText, RoundsToTheNearestSecond) {
         {{0, 0, 0, 50}, "00:00:01"},
     };
     for (const auto& c : cases) EXPECT_EQ(textOf(c.time), c.text);
+}
+
+// Every time of day, on both sides of the half second, against the text worked out from
+// the rounded second of the day.
+TEST(ClockText, EveryTimeOfDayGivesItsRoundedText) {
+    for (int second = 0; second < 24 * 60 * 60; ++second) {
+        for (const int hundredths : {0, 49, 50, 99}) {
+            const TimeOfDay time{static_cast<std::uint8_t>(second / 3600),
+                                 static_cast<std::uint8_t>(second / 60 % 60),
+                                 static_cast<std::uint8_t>(second % 60),
+                                 static_cast<std::uint8_t>(hundredths)};
+            const int rounded = second + (hundredths >= 50 ? 1 : 0);
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", rounded / 3600,
+                          rounded / 60 % 60, rounded % 60);
+            ASSERT_EQ(textOf(time), expected) << "at " << second << "." << hundredths;
+        }
+    }
 }
 
 // Plays a list of readings; a test fails if the sampler asks for more.

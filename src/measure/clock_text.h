@@ -17,13 +17,26 @@ struct SecondField {
     friend bool operator==(SecondField, SecondField) = default;
 };
 
+// The last two decimal digits of every value a field can reach: a byte, plus one for the
+// carry. Looked up rather than divided: the text is made at every count step, and on a
+// 16-bit machine six divisions were most of the program's own share of that step.
+using DigitPair = std::array<char, 2>;
+inline constexpr std::array<DigitPair, 257> digitPairs = [] {
+    std::array<DigitPair, 257> pairs{};
+    for (int value = 0; value < 257; ++value) {
+        pairs[value] = {static_cast<char>('0' + value / 10 % 10),
+                        static_cast<char>('0' + value % 10)};
+    }
+    return pairs;
+}();
+
 // From the half second on, the text shows the next second; the carry runs into the
 // minutes and hours, and the hours are not wrapped (24:00:00 at the day's last half
-// second).
-inline void makeClockText(const platform::TimeOfDay& time, ClockText& text) {
-    int hours = time.hours;
-    int minutes = time.minutes;
-    int seconds = time.seconds;
+// second). Made at every count step, so never behind a call of its own.
+[[gnu::always_inline]] inline void makeClockText(const platform::TimeOfDay& time, ClockText& text) {
+    unsigned hours = time.hours;
+    unsigned minutes = time.minutes;
+    unsigned seconds = time.seconds;
     if (time.hundredths >= 50) {
         if (++seconds == 60) {
             seconds = 0;
@@ -33,14 +46,12 @@ inline void makeClockText(const platform::TimeOfDay& time, ClockText& text) {
             }
         }
     }
-    text[0] = static_cast<char>('0' + hours / 10 % 10);
-    text[1] = static_cast<char>('0' + hours % 10);
+    // Each pair as one two-byte copy: a load and a store, where bytes would take four.
+    __builtin_memcpy(&text[0], digitPairs[hours].data(), 2);
     text[2] = ':';
-    text[3] = static_cast<char>('0' + minutes / 10 % 10);
-    text[4] = static_cast<char>('0' + minutes % 10);
+    __builtin_memcpy(&text[3], digitPairs[minutes].data(), 2);
     text[5] = ':';
-    text[6] = static_cast<char>('0' + seconds / 10 % 10);
-    text[7] = static_cast<char>('0' + seconds % 10);
+    __builtin_memcpy(&text[6], digitPairs[seconds].data(), 2);
 }
 
 inline SecondField secondFieldOf(const ClockText& text) { return {text[6], text[7]}; }

@@ -15,8 +15,9 @@ class SecondSampler {
     std::int32_t measure();
 
     // One reading: the clock asked afresh, its text made, its second field taken. This
-    // is the unit of work the count measures, with the comparison and the increment.
-    SecondField read() {
+    // is the unit of work the count measures, with the comparison and the increment;
+    // inline, so that the count loop has no call of its own around it.
+    [[gnu::always_inline]] SecondField read() {
         makeClockText(platform::timeOfDay(), clockText_);
         return secondFieldOf(clockText_);
     }

@@ -8,9 +8,11 @@ OUT ?= $(ROOT)/build/dos
 CXX ?= g++
 OBJCOPY ?= objcopy
 
+# -freg-struct-return: small records (the time of day, a second field) come back in
+# registers, which the count step feels; no code outside this build calls or is called.
 DOS_FLAGS := -m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-stack-protector \
     -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 \
-    -ffunction-sections -fdata-sections
+    -ffunction-sections -fdata-sections -freg-struct-return
 CXXFLAGS_DOS := -std=c++20 -Os $(DOS_FLAGS) -fno-exceptions -fno-rtti -fno-threadsafe-statics \
     -fno-use-cxa-atexit -Wall -Wextra -Wpedantic $(if $(WERROR),-Werror,) -I$(ROOT)/src
 ASFLAGS_DOS := -m16 -march=i386
@@ -24,13 +26,15 @@ obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
 KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
-all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM
+all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
+    $(OUT)/MINLOOP.COM
 
-$(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp
+# The flags above are part of every object (an ABI flag among them).
+$(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
 	@mkdir -p $(dir $@)
 	$(CXX) $(CXXFLAGS_DOS) -MMD -MP -c $< -o $@
 
-$(OUT)/obj/%.S.o: $(ROOT)/%.S
+$(OUT)/obj/%.S.o: $(ROOT)/%.S $(ROOT)/src/console/dos/dos.mk
 	@mkdir -p $(dir $@)
 	$(CXX) $(ASFLAGS_DOS) -c $< -o $@
 
@@ -55,6 +59,13 @@ $(OUT)/STUFFKEY.COM: $(OUT)/stuffkey.elf
 	$(OBJCOPY) -O binary $< $@
 
 $(OUT)/SETMODE.COM: $(OUT)/setmode.elf
+	$(OBJCOPY) -O binary $< $@
+
+# The yardstick of bench/dos_ratio.sh: the unit of work in a loop of its own.
+$(OUT)/minloop.elf: $(OUT)/obj/bench/dos/minloop.S.o $(ROOT)/tests/dos/helper.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/tests/dos/helper.ld $< -o $@
+
+$(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:

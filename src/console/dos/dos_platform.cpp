@@ -139,7 +139,7 @@ void setCursor(int row, int column) {
 // ---- Clock -------------------------------------------------------------------------
 
 TimeOfDay timeOfDay() {
-    const Registers r = dosService(0x2C00);
+    const dos::ClockRegisters r = dos::getTime();
     return {dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 

@@ -1,6 +1,6 @@
 // The few machine-level operations of the DOS backend that C++ cannot express: software
-// interrupts with a full register set, and reads and writes outside our own segment.
-// All live in machine.S.
+// interrupts with a full register set, and reads and writes outside our own segment,
+// in machine.S; and the clock service inline.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,20 @@ constexpr std::uint16_t word(std::uint8_t high, std::uint8_t low) {
 // An offset in our own (tiny model) segment.
 inline std::uint16_t offsetOf(const void* pointer) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// DOS 2Ch, get time, inline with only the registers it uses: it is the one service of
+// the sampler's count step, so the count should measure the service, not a register
+// block around it. Asked afresh at every call (volatile).
+struct ClockRegisters {
+    std::uint16_t cx, dx;  // hours and minutes; seconds and hundredths
+};
+
+inline ClockRegisters getTime() {
+    std::uint16_t ax = 0x2C00;
+    ClockRegisters r;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(r.cx), "=d"(r.dx) : : "cc");
+    return r;
 }
 
 extern "C" {
