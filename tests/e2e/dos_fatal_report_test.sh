@@ -105,6 +105,8 @@ check_report_page F2 " 3.5%"
 check_layout F2 07 "$work/F2.want"
 check_status F2 255
 check_report_page F3 " 1E400" --input ""
+{ seq 39 60; printf '%s\n' "" "Overflow${report#Type mismatch}" ""; } >"$work/F3.want"
+check_layout F3 07 "$work/F3.want"
 check_status F3 255
 check_report_page F4 " 0.5"
 check_status F4 255

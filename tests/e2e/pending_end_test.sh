@@ -20,23 +20,33 @@ run_then_mark() {
     KRELO=sh start_krelo "$width" 25 -c "$run; s=\$?; touch $WORK/ended; sleep 1; printf X; exit \$s"
 }
 
-# After the end: the screen and the cursor (one beyond the last column: tmux's waiting
-# to wrap) as the model has them; then the X on the next row, the entry's row whole.
+# After the end: the X alone on the row after the last entry, which is whole; before
+# the X, the screen and the cursor (one beyond the last column: tmux's waiting to wrap)
+# as the model has them.
 expect_pending_end() {  # width entry tool-arguments...
     local width=$1 entry=$2
     shift 2
     wait_for "$WORK/ended" 30
-    expect_screen "$width" 25 "$@"
-    read -r row column <"$WORK/model_end"
-    [ "$column" = $((width + 1)) ] || fail "the model does not end in the pending column: $row $column"
-    [ "$(cursor_state)" = "1 $((row - 1)) $width 0,24" ] || fail "cursor/region '$(cursor_state)'"
+    local state
+    state=$(cursor_state)
+    capture
+    cp "$WORK/capture" "$WORK/capture.before_mark"
     wait_for_end 10
     cmp -s "$WORK/before" "$WORK/after" || fail "stty -g changed"
     tm capture-pane -p -t "$PANE" | sed 's/ *$//' >"$WORK/rows"
-    [ "$(sed -n "${row}p" "$WORK/rows")" = "$entry" ] ||
-        fail "row $row is '$(sed -n "${row}p" "$WORK/rows")', want '$entry'"
+    local row
+    row=$(grep -nxF -- "$entry" "$WORK/rows" | tail -1 | cut -d: -f1) || true
+    [ -n "$row" ] || fail "no row holds the whole entry '$entry': $(grep -F '#' "$WORK/rows" | tail -1)"
     [ "$(sed -n "$((row + 1))p" "$WORK/rows")" = X ] ||
         fail "the next output is not alone on row $((row + 1)): '$(sed -n "$((row + 1))p" "$WORK/rows")'"
+
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture.before_mark")
+    "$EXPECTED_SCREEN" --size "$width" 25 "$@" "${counts[@]}" >"$WORK/cells" 2>"$WORK/model_log"
+    $SCREEN_PY compare "$WORK/capture.before_mark" "$WORK/cells" "$width" 25 ||
+        fail "screen differs from the model"
+    [ "$(sed -n 's/.*cursor //p' "$WORK/model_log")" = "$row $((width + 1))" ] ||
+        fail "the model does not end in the pending column of row $row: $(cat "$WORK/model_log")"
+    [ "$state" = "1 $((row - 1)) $width 0,24" ] || fail "cursor/region '$state'"
 }
 
 # A 1-second run with input at its end, in a pane as wide as the entry.
