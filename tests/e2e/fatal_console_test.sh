@@ -95,6 +95,22 @@ found_screen "$WORK/found_screen" 80 25 $(seq 37 60)
 expect_model 80 25 " 3.5%" 25 1 "$WORK/found_screen"
 pass "seq 60; krelo 3.5%: report and prompt at the bottom, the terminal's colours, history intact"
 
+# A stop and continue at that prompt draws the model again: the report and the prompt
+# where they were, in the terminal's colours; the shell's lines, which the model does not
+# hold, blank.
+JOB_CONTROL=1 run_report 80 25 "seq 60" 3.5%
+pid=$(krelo_pid)
+wait_for_text "$prompt" 10
+stop_krelo "$pid" || fail "krelo 3.5% at the prompt did not stop"
+kill -CONT "$pid"
+answer_prompt
+wait_for_end 10
+[ "$(status)" = 255 ] || fail "seq 60; krelo 3.5%, stopped: status $(status)"
+{ for _ in $(seq 21); do echo; done; printf '%s\n' "$report" "" "$prompt" ""; } >"$WORK/want"
+diff "$WORK/want" <(pane_rows) || fail "stopped at the prompt: the layout (< wanted, > pane)"
+expect_model 80 25 " 3.5%" 25 1 ""
+pass "seq 60; krelo 3.5%, stopped and continued at the prompt: the model drawn again"
+
 # `krelo 3.5%` after three lines: the same, mid-screen.
 run_report 80 25 "printf 'one\ntwo\nthree\n'" 3.5%
 wait_for_text "$prompt" 10
