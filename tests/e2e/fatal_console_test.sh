@@ -20,8 +20,8 @@ open(path, "wb").write(b"".join(bytes([ord(ch), 7]) for row in rows for ch in ro
 PY
 }
 
-# run_report W H ROW SHELL-COMMAND...: krelo's arguments run after the shell command in
-# a fresh pane; ROW is where the cursor stands when krelo starts.
+# run_report W H SHELL-COMMAND ARG...: in a fresh pane the shell command, then krelo with
+# the arguments in the same process, after whatever the command left on the screen.
 run_report() {
     local width=$1 height=$2
     shift 2
