@@ -147,7 +147,7 @@ TEST_F(Printer, CursorFoundOnTheBottomRowStartsAboveItAndScrollsFirst) {
         fake::machine().screen[static_cast<std::size_t>(i)] = {
             static_cast<std::uint8_t>('a' + i / 10), 0x1E};
     }
-    console.writeConsoleOutput("x");
+    console.writeText("x");
     EXPECT_EQ(fake::machine().beginCalls, 1);
     const std::string shell(10, '\x1E'), fill(10, '\x07');
     EXPECT_EQ(
@@ -269,3 +269,13 @@ TEST_F(Printer, FinishShowsTheCursorWhereTheReportStoppedOnce) {
 }
 
 }  // namespace
+
+// A writer after the last cell of a row ends there, not on that cell: the backend must
+// let what comes next start on the next row.
+TEST_F(Printer, FinishInThePendingColumnSaysSo) {
+    started(10, 5);
+    console.writeText(std::string(10, 'x'));
+    console.finish();
+    EXPECT_EQ(fake::machine().endRow, 1);
+    EXPECT_EQ(fake::machine().endColumn, 11);
+}

@@ -90,8 +90,20 @@ void displayFlush();
 bool displayTakeBack();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the
-// start, the system's own settings put back; the cells keep their contents.
+// start, the system's own settings put back; the cells keep their contents. Column
+// columns + 1 is the pending column: what comes next starts on the next row, so nothing
+// of the last row is overwritten.
 void displayEnd(int row, int column);
+
+// ---- Console output ----------------------------------------------------------
+// The fatal report, as the system's own console output and not the text area: cells keep
+// their colours; "found" cells (never written by the program) show in the system's own.
+
+// Cells at row, column, each with the attribute it keeps (also redraws found rows).
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found);
+
+// A line end (13 10) from row; on the bottom row the whole screen scrolls up a row.
+void consoleLineEnd(int row);
 
 // ---- Keyboard ----------------------------------------------------------------
 
