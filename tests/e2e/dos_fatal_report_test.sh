@@ -72,26 +72,25 @@ report='Type mismatch in module ZRQKRELO at address ---------'
 prompt='Hit any key to return to system'
 
 new_drive vga
-cp "$dos/LATEKEY.COM" "$drive/"
 for i in $(seq 60); do printf '%s\r\n' "$i"; done >"$drive/LINES.TXT"
 
 # A screen full of a command's lines, the cursor on the bottom row: the report and the
 # prompt scroll the whole screen, and the key comes after the prompt emptied the buffer.
 bat "TYPE LINES.TXT"
-bat "LATEKEY 2D78"
+bat "STUFFKEY 2D78 36"
 screen_run F1 "KRELO 3.5%%"
 # Three lines on a cleared screen: the report follows them mid-screen.
 bat "CLS"
 bat "ECHO one"
 bat "ECHO two"
 bat "ECHO three"
-bat "LATEKEY 2D78"
+bat "STUFFKEY 2D78 36"
 screen_run F2 "KRELO 3.5%%"
 # Without the prompt (input redirected), at the bottom.
 bat "TYPE LINES.TXT"
 screen_run F3 "KRELO 1E400 < EMPTY.TXT"
 # After the clearing: the report on krelo's own grey on blue.
-bat "LATEKEY 2D78"
+bat "STUFFKEY 2D78 36"
 screen_run F4 "KRELO 0.5"
 # 40 columns: the report wraps at the right edge on the bottom row, where the BIOS
 # scrolls at once and the model at the next character; the page is the same.

@@ -27,7 +27,7 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
-    $(OUT)/MINLOOP.COM $(OUT)/LATEKEY.COM
+    $(OUT)/MINLOOP.COM
 
 # The flags above are part of every object (an ABI flag among them).
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
@@ -66,9 +66,6 @@ $(OUT)/minloop.elf: $(OUT)/obj/bench/dos/minloop.S.o $(ROOT)/tests/dos/helper.ld
 	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/tests/dos/helper.ld $< -o $@
 
 $(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
-	$(OBJCOPY) -O binary $< $@
-
-$(OUT)/LATEKEY.COM: $(OUT)/latekey.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:
