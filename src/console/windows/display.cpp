@@ -125,18 +125,21 @@ void displayWrite(int row, int column, const Cell* cells, int count) {
 void displayScrollUp(std::uint8_t fill) {
     if (!present()) return;
     const int textRows = facts.rows - 1;
-    // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
-    for (int row = 1; row < textRows; ++row) {
-        for (int column = 1; column <= facts.columns; ++column)
-            at(row, column) = at(row + 1, column);
-    }
-    blankRow(textRows, fill);
     if (textRows < 2) {
+        blankRow(textRows, fill);
         collect(textRows, 1, facts.columns);
         return;
     }
-    if (!console::lockForWriting()) return;
-    sendCells();  // what was collected belongs where it was written, before the move
+    const bool writing = console::lockForWriting();
+    if (writing) sendCells();  // what was collected goes where it was written, before the move
+    // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
+    for (int row = 1; row < textRows; ++row) {
+        for (int column = 1; column <= facts.columns; ++column) {
+            at(row, column) = at(row + 1, column);
+        }
+    }
+    blankRow(textRows, fill);
+    if (!writing) return;
     const SMALL_RECT area{left, top, static_cast<SHORT>(left + facts.columns - 1),
                           static_cast<SHORT>(top + textRows - 1)};
     const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
