@@ -9,6 +9,7 @@ namespace krelo::windows::display {
 namespace {
 
 constexpr int largestSide = 1024;
+constexpr int largestCallCells = 8000;  // 32 KB of CHAR_INFO
 
 HANDLE screen = INVALID_HANDLE_VALUE;
 platform::DisplayInfo facts{80, 25, 25, 1};
@@ -60,11 +61,17 @@ void collect(int row, int fromColumn, int toColumn) {
 void sendCells() {
     if (lastRow < firstRow) return;
     const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
-    const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(firstRow - 1)};
-    SMALL_RECT region{
-        static_cast<SHORT>(left + firstColumn - 1), static_cast<SHORT>(top + firstRow - 1),
-        static_cast<SHORT>(left + lastColumn - 1), static_cast<SHORT>(top + lastRow - 1)};
-    WriteConsoleOutputW(screen, window.data(), size, from, &region);
+    // Older consoles refuse a call of more than 64 KiB of cells: a band of rows at a time.
+    const int cells = lastColumn - firstColumn + 1;
+    const int band = cells >= largestCallCells ? 1 : largestCallCells / cells;
+    for (int row = firstRow; row <= lastRow; row += band) {
+        const int last = row + band - 1 < lastRow ? row + band - 1 : lastRow;
+        const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(row - 1)};
+        SMALL_RECT region{
+            static_cast<SHORT>(left + firstColumn - 1), static_cast<SHORT>(top + row - 1),
+            static_cast<SHORT>(left + lastColumn - 1), static_cast<SHORT>(top + last - 1)};
+        WriteConsoleOutputW(screen, window.data(), size, from, &region);
+    }
     lastRow = firstRow - 1;
 }
 
