@@ -44,6 +44,9 @@ CHAR_INFO cellOf(platform::Cell cell) {
     return out;
 }
 
+// Older consoles refuse a call of more than 64 KiB of cells: a band of rows at a time.
+int bandOf(int columns) { return columns >= largestCallCells ? 1 : largestCallCells / columns; }
+
 void collect(int row, int fromColumn, int toColumn) {
     if (lastRow < firstRow) {
         firstRow = lastRow = row;
@@ -61,9 +64,7 @@ void collect(int row, int fromColumn, int toColumn) {
 void sendCells() {
     if (lastRow < firstRow) return;
     const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
-    // Older consoles refuse a call of more than 64 KiB of cells: a band of rows at a time.
-    const int cells = lastColumn - firstColumn + 1;
-    const int band = cells >= largestCallCells ? 1 : largestCallCells / cells;
+    const int band = bandOf(lastColumn - firstColumn + 1);
     for (int row = firstRow; row <= lastRow; row += band) {
         const int last = row + band - 1 < lastRow ? row + band - 1 : lastRow;
         const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(row - 1)};
@@ -100,9 +101,15 @@ platform::DisplayInfo setUp(HANDLE handle) {
 
     window.assign(static_cast<std::size_t>(facts.columns * facts.rows), cellOf({' ', 0x07}));
     const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
-    SMALL_RECT region{left, top, static_cast<SHORT>(left + facts.columns - 1),
-                      static_cast<SHORT>(top + facts.rows - 1)};
-    ReadConsoleOutputW(screen, window.data(), size, COORD{0, 0}, &region);
+    const int band = bandOf(facts.columns);
+    for (int row = 1; row <= facts.rows; row += band) {
+        const int last = row + band - 1 < facts.rows ? row + band - 1 : facts.rows;
+        SMALL_RECT region{left, static_cast<SHORT>(top + row - 1),
+                          static_cast<SHORT>(left + facts.columns - 1),
+                          static_cast<SHORT>(top + last - 1)};
+        ReadConsoleOutputW(screen, window.data(), size, COORD{0, static_cast<SHORT>(row - 1)},
+                           &region);
+    }
     return facts;
 }
 
