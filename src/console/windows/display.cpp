@@ -223,7 +223,7 @@ void displayFlush() {
     console::unlock();
 }
 
-bool displayNeedsRedraw() { return false; }  // a console program is never stopped
+bool displayTakeBack() { return false; }  // a console program is never stopped
 
 void displayEnd(int row, int column) {
     if (present() && row >= 1 && column >= 1) {
