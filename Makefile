@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,)
 
-.PHONY: all build run test asan-test bench install deb clean dos format format-check
+.PHONY: all build run test asan-test bench install deb clean dos windows format format-check
 
 all: build
 
@@ -35,6 +35,12 @@ bench:
 # KRELO.COM for DOS, from the same core with the DOS backend, into $(BUILD)/dos.
 dos:
 	$(MAKE) -f src/console/dos/dos.mk OUT=$(abspath $(BUILD))/dos $(if $(CI),WERROR=1,)
+
+# krelo.exe for Windows, from the same core with the console backend, into $(BUILD)/windows;
+# with mingw-w64 (g++-mingw-w64-x86-64), the core's unit tests as Windows programs beside it.
+windows:
+	cmake -S . -B $(BUILD)/windows -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/windows -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,4 +1,4 @@
-#include "console/posix/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace krelo;
 using namespace krelo::posix;
 
 std::string cellBytes(std::uint8_t code, bool utf8) {

@@ -1,6 +1,6 @@
 #include "console/posix/terminal_codes.h"
 
-#include "console/posix/cp437.h"
+#include "console/cp437.h"
 
 namespace krelo::posix {
 namespace {

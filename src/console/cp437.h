@@ -1,10 +1,10 @@
 // Code page 437, the PC's character set, to and from Unicode, and its nearest ASCII
-// for terminals whose locale is not UTF-8.
+// for displays that cannot show the glyphs. Shared by the backends that show cells as Unicode.
 #pragma once
 
 #include <cstdint>
 
-namespace krelo::posix {
+namespace krelo {
 
 // The glyph a PC shows for code: the graphics of 1-31 and 127 included; 0 and 255
 // show as blanks (U+0020 and U+00A0).
@@ -19,4 +19,4 @@ char cp437Ascii(std::uint8_t code);
 // Writes codePoint as 1 to 4 bytes of UTF-8 at out; gives the count.
 int encodeUtf8(std::uint32_t codePoint, char* out);
 
-}  // namespace krelo::posix
+}  // namespace krelo

@@ -1,6 +1,6 @@
-#include "console/posix/cp437.h"
+#include "console/cp437.h"
 
-namespace krelo::posix {
+namespace krelo {
 namespace {
 
 constexpr std::uint16_t codePoints[256] = {
@@ -98,4 +98,4 @@ int encodeUtf8(std::uint32_t codePoint, char* out) {
     return 4;
 }
 
-}  // namespace krelo::posix
+}  // namespace krelo

@@ -1,0 +1,191 @@
+#include "console/windows/display.h"
+
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/windows/console.h"
+
+namespace krelo::windows::display {
+namespace {
+
+constexpr int largestSide = 1024;
+
+HANDLE screen = INVALID_HANDLE_VALUE;
+platform::DisplayInfo facts{80, 25, 25, 1};
+SHORT left = 0;  // the window's place in the screen buffer
+SHORT top = 0;
+std::vector<platform::Cell> storage;
+std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
+
+bool begun = false;
+bool hideWanted = false;
+bool hidden = false;
+int cursorRow = 1;
+int cursorColumn = 1;
+bool cursorMoved = false;
+
+// The collected cells lie in rows firstRow..lastRow, columns firstColumn..lastColumn.
+int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+
+bool present() { return screen != INVALID_HANDLE_VALUE; }
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+CHAR_INFO& at(int row, int column) {
+    return window[static_cast<std::size_t>((row - 1) * facts.columns + (column - 1))];
+}
+
+CHAR_INFO cellOf(platform::Cell cell) {
+    CHAR_INFO out{};
+    out.Char.UnicodeChar = static_cast<WCHAR>(cp437CodePoint(cell.character));
+    out.Attributes = cell.attribute;
+    return out;
+}
+
+void collect(int row, int fromColumn, int toColumn) {
+    if (lastRow < firstRow) {
+        firstRow = lastRow = row;
+        firstColumn = fromColumn;
+        lastColumn = toColumn;
+        return;
+    }
+    if (row < firstRow) firstRow = row;
+    if (row > lastRow) lastRow = row;
+    if (fromColumn < firstColumn) firstColumn = fromColumn;
+    if (toColumn > lastColumn) lastColumn = toColumn;
+}
+
+// With the console locked for writing.
+void sendCells() {
+    if (lastRow < firstRow) return;
+    const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
+    const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(firstRow - 1)};
+    SMALL_RECT region{
+        static_cast<SHORT>(left + firstColumn - 1), static_cast<SHORT>(top + firstRow - 1),
+        static_cast<SHORT>(left + lastColumn - 1), static_cast<SHORT>(top + lastRow - 1)};
+    WriteConsoleOutputW(screen, window.data(), size, from, &region);
+    lastRow = firstRow - 1;
+}
+
+void blankRow(int row, std::uint8_t fill) {
+    for (int column = 1; column <= facts.columns; ++column) at(row, column) = cellOf({' ', fill});
+}
+
+}  // namespace
+
+platform::DisplayInfo setUp(HANDLE handle) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(handle, &info)) {
+        return facts;
+    }
+    screen = handle;
+    left = info.srWindow.Left;
+    top = info.srWindow.Top;
+    facts.columns = clamp(info.srWindow.Right - info.srWindow.Left + 1, 1, largestSide);
+    facts.rows = clamp(info.srWindow.Bottom - info.srWindow.Top + 1, 2, largestSide);
+    const int row = info.dwCursorPosition.Y - top + 1;
+    const int column = info.dwCursorPosition.X - left + 1;
+    const bool inside = row >= 1 && row <= facts.rows && column >= 1 && column <= facts.columns;
+    facts.cursorRow = inside ? row : facts.rows;
+    facts.cursorColumn = inside ? column : 1;
+
+    window.assign(static_cast<std::size_t>(facts.columns * facts.rows), cellOf({' ', 0x07}));
+    const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
+    SMALL_RECT region{left, top, static_cast<SHORT>(left + facts.columns - 1),
+                      static_cast<SHORT>(top + facts.rows - 1)};
+    ReadConsoleOutputW(screen, window.data(), size, COORD{0, 0}, &region);
+    return facts;
+}
+
+}  // namespace krelo::windows::display
+
+namespace krelo::platform {
+
+using namespace krelo::windows;
+using namespace krelo::windows::display;
+
+DisplayInfo displayInfo() { return facts; }
+
+Cell* displayStorage(int cellCount) {
+    if (cellCount <= 0) return nullptr;
+    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
+    return storage.data();
+}
+
+void displayBegin() { begun = true; }
+
+void displayWrite(int row, int column, const Cell* cells, int count) {
+    if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
+    count = clamp(count, 0, facts.columns - column + 1);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) at(row, column + i) = cellOf(cells[i]);
+    collect(row, column, column + count - 1);
+}
+
+void displayScrollUp(std::uint8_t fill) {
+    if (!present()) return;
+    const int textRows = facts.rows - 1;
+    // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
+    for (int row = 1; row < textRows; ++row) {
+        for (int column = 1; column <= facts.columns; ++column)
+            at(row, column) = at(row + 1, column);
+    }
+    blankRow(textRows, fill);
+    if (textRows < 2) {
+        collect(textRows, 1, facts.columns);
+        return;
+    }
+    if (!console::lockForWriting()) return;
+    sendCells();  // what was collected belongs where it was written, before the move
+    const SMALL_RECT area{left, top, static_cast<SHORT>(left + facts.columns - 1),
+                          static_cast<SHORT>(top + textRows - 1)};
+    const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
+    CHAR_INFO blank = cellOf({' ', fill});
+    ScrollConsoleScreenBuffer(screen, &moved, &area, COORD{left, top}, &blank);
+    console::unlock();
+}
+
+void displayClear(std::uint8_t fill) {
+    if (!present()) return;
+    for (int row = 1; row <= facts.rows; ++row) blankRow(row, fill);
+    collect(1, 1, facts.columns);
+    collect(facts.rows, 1, facts.columns);
+}
+
+void displayCursor(int row, int column) {
+    if (!present() || row < 1 || column < 1) return;
+    cursorRow = clamp(row, 1, facts.rows);
+    cursorColumn = clamp(column, 1, facts.columns);
+    cursorMoved = true;
+}
+
+void displayHideCursor() { hideWanted = true; }
+
+void displayFlush() {
+    if (!present() || !console::lockForWriting()) return;
+    sendCells();
+    if (cursorMoved) {
+        SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(left + cursorColumn - 1),
+                                               static_cast<SHORT>(top + cursorRow - 1)});
+        cursorMoved = false;
+    }
+    if (hideWanted && !hidden) {
+        CONSOLE_CURSOR_INFO cursor{};
+        if (!GetConsoleCursorInfo(screen, &cursor)) cursor.dwSize = 25;
+        cursor.bVisible = FALSE;
+        SetConsoleCursorInfo(screen, &cursor);
+        hidden = true;
+    }
+    console::settle(left + cursorColumn - 1, top + cursorRow - 1, begun);
+    console::unlock();
+}
+
+bool displayNeedsRedraw() { return false; }  // a console program is never stopped
+
+void displayEnd(int row, int column) {
+    if (present() && row >= 1 && column >= 1) displayCursor(row, column);
+    displayFlush();
+    console::end();
+}
+
+}  // namespace krelo::platform

@@ -1,0 +1,77 @@
+// The keyboard half of the Windows backend: key events of the console input, taken
+// without waiting, as PC key records; Ctrl-C and Ctrl-Break signals as keys.
+#include <windows.h>
+
+#include "console/platform.h"
+#include "console/windows/console.h"
+#include "console/windows/key_events.h"
+
+namespace krelo::windows {
+namespace {
+
+bool present() { return console::keyboardHandle() != INVALID_HANDLE_VALUE; }
+
+// A signal is a key: Ctrl-Break's record is two zeros; Ctrl-C is the key it is.
+bool signalKey(platform::KeyRecord& key) {
+    if (console::takeBreak()) {
+        key = {0, 0};
+        return true;
+    }
+    if (console::takeInterrupt()) {
+        key = {0x03, 0x2E};
+        return true;
+    }
+    return false;
+}
+
+// Takes events until one is a key; never waits.
+bool nextKey(platform::KeyRecord& key) {
+    const HANDLE input = console::keyboardHandle();
+    for (;;) {
+        DWORD waiting = 0;
+        if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return false;
+        INPUT_RECORD record{};
+        DWORD taken = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &taken) || taken == 0) return false;
+        if (record.EventType != KEY_EVENT) continue;
+        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+        const KeyEvent event{k.bKeyDown != FALSE, k.wVirtualKeyCode, k.wVirtualScanCode,
+                             k.uChar.UnicodeChar, k.dwControlKeyState};
+        if (pcKeyOf(event, key)) return true;
+    }
+}
+
+}  // namespace
+}  // namespace krelo::windows
+
+namespace krelo::platform {
+
+using namespace krelo::windows;
+
+bool keyboardKey(KeyRecord& key) {
+    if (signalKey(key)) return true;
+    return present() && nextKey(key);
+}
+
+void keyboardDiscard() {
+    console::dropSignals();
+    if (present()) FlushConsoleInputBuffer(console::keyboardHandle());
+}
+
+bool keyboardAwait() {
+    KeyRecord key{};
+    const HANDLE signal = console::signalEvent();
+    for (;;) {
+        if (signalKey(key)) break;
+        if (!present() || nextKey(key)) break;
+        const HANDLE both[2] = {console::keyboardHandle(), signal};
+        if (WaitForMultipleObjects(signal ? 2 : 1, both, FALSE, INFINITE) == WAIT_FAILED) break;
+        if (signal != nullptr) ResetEvent(signal);
+    }
+    console::dropSignals();
+    return true;
+}
+
+void pauseBriefly() { Sleep(250); }
+
+}  // namespace krelo::platform

@@ -1,0 +1,11 @@
+// The facts of the machine the core asks for: the clock, the command line, the kind
+// of display, where in the program a call came from.
+#pragma once
+
+namespace krelo::windows::machine {
+
+// Keeps the command tail: the command line after the program's name, as bytes of the
+// console's code page.
+void setUp();
+
+}  // namespace krelo::windows::machine

@@ -1,0 +1,17 @@
+#include "console/windows/console.h"
+#include "console/windows/display.h"
+#include "console/windows/machine.h"
+#include "console/windows/streams.h"
+#include "console/windows/windows_platform.h"
+
+namespace krelo::windows {
+
+void start() {
+    machine::setUp();
+    streams::setUp();
+    console::open();
+    display::setUp(console::displayHandle());
+    console::take();
+}
+
+}  // namespace krelo::windows

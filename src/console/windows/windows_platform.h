@@ -1,0 +1,13 @@
+// The start of krelo on Windows: everything platform.h needs is found out and set up
+// here, once, before the core runs.
+#pragma once
+
+namespace krelo::windows {
+
+// Keeps the command tail, takes the redirection facts, finds the console's screen and
+// keyboard, takes their modes for the run and installs the control handler. The
+// console is given back at the end of the run, on closing, log-off and shutdown, on a
+// fault, and at exit if the run left without an end.
+void start();
+
+}  // namespace krelo::windows
