@@ -14,7 +14,8 @@ minimal=$build/windows/bench/minimal_loop.exe
 [ -f "$krelo" ] || { echo "missing $krelo: run 'make windows' first" >&2; exit 1; }
 mkdir -p "$(dirname "$minimal")"
 # The same compiler and optimisation as krelo.exe's release build.
-x86_64-w64-mingw32-g++ -std=c++20 -O2 -static -o "$minimal" "$here/minimal_loop_windows.cpp"
+compiler=$(command -v x86_64-w64-mingw32-g++-posix || echo x86_64-w64-mingw32-g++)
+"$compiler" -std=c++20 -O2 -static -o "$minimal" "$here/minimal_loop_windows.cpp"
 
 work=$(mktemp -d)
 export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8

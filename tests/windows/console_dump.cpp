@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::FILE* facts = std::fopen((dump + ".txt").c_str(), "w");
+    std::FILE* facts = std::fopen((dump + ".txt").c_str(), "wb");
     if (!facts) die("opening the facts file");
     describe(facts, "before", console);
     PROCESS_INFORMATION process{};

@@ -43,7 +43,9 @@ krelo_exe=$windows/krelo.exe
 [ -f "$krelo_exe" ] || { echo "FAIL: make windows gave no $krelo_exe"; exit 1; }
 
 work=$(mktemp -d)
-socket=krelo-wine-$$-$RANDOM
+socket_base=krelo-wine-$$-$RANDOM
+socket=$socket_base-0
+runs=0
 tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
@@ -95,7 +97,10 @@ console_run() {  # id width height tail launcher-options...
         echo "echo \$? > $work/$id.done"
         echo "exec sleep 100000"
     } >"$work/$id.sh"
+    # A fresh server for every run: no state carried over, no race with the old one.
     tm kill-server >/dev/null 2>&1
+    runs=$((runs + 1))
+    socket=$socket_base-$runs
     tm new-session -d -x "$width" -y "$height" -s krelo "bash $work/$id.sh"
 }
 
@@ -189,6 +194,33 @@ check_stream() {  # id file expected-tool-arguments...
     mask_location <"$work/$id.expected" >"$work/$id.expected-masked"
     mask_location <"$file" >"$work/$id.actual"
     compare "$id" "$work/$id.expected-masked" "$work/$id.actual" 0
+}
+
+# Wine's own drawing of the console in the pane against the model's page: characters and
+# colours, where Wine draws light grey, the console's usual foreground, as the terminal's
+# default one.
+check_pane() {  # id columns rows
+    local id=$1
+    tm capture-pane -p -e -N -t krelo >"$work/$id.capture"
+    if python3 - "$repo/tests/e2e" "$work/$id.capture" "$work/$id.expected" "$2" "$3" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen
+capture, cells, width, height = sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+want = screen.expected_cells(cells, width, height)
+got = [[(ch, 7 if fg is None else fg, bg) for ch, fg, bg in row]
+       for row in screen.captured_cells(capture, width, height)]
+for r in range(height):
+    if want[r] != got[r]:
+        print(f"row {r + 1}: want |{screen.show(want[r])}| {want[r][0][1:]}")
+        print(f"        got  |{screen.show(got[r])}| {got[r][0][1:]}")
+sys.exit(want != got)
+EOF
+    then
+        echo "ok   $id drawn in the pane"
+    else
+        fail "$id: Wine's drawing in the pane differs from the model"
+    fi
 }
 
 finish() {
