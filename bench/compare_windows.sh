@@ -28,16 +28,28 @@ trap 'kill "$idle_input" 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$work"'
 wineserver -p
 wineboot -i >/dev/null 2>&1
 
-sum_k=0
-sum_m=0
-for ((round = 1; round <= rounds; round++)); do
+krelo_average() {
     wine "$krelo" "$seconds" <&3 >"$work/k.txt" 2>/dev/null
     # The average line: "...amounts is:  %12,345,678" or "  123,456"; digits only.
-    k=$(tr -d '\r' <"$work/k.txt" | grep 'amounts is:' | sed 's/.*amounts is://' | tr -cd '0-9')
-    m=$(wine "$minimal" "$seconds" </dev/null 2>/dev/null | tr -cd '0-9')
-    echo "round $round: krelo.exe $k, minimal loop $m"
-    sum_k=$((sum_k + k))
-    sum_m=$((sum_m + m))
+    tr -d '\r' <"$work/k.txt" | grep 'amounts is:' | sed 's/.*amounts is://' | tr -cd '0-9'
+}
+minimal_average() { wine "$minimal" "$seconds" </dev/null 2>/dev/null | tr -cd '0-9'; }
+
+for ((round = 1; round <= rounds; round++)); do
+    # Each goes first every other round, so a drift of the machine's load favours neither.
+    ((round % 2)) || m=$(minimal_average)
+    k=$(krelo_average)
+    ((round % 2 == 0)) || m=$(minimal_average)
+    awk -v round="$round" -v k="$k" -v m="$m" \
+        'BEGIN { printf "round %d: krelo.exe %d, minimal loop %d, ratio %.4f\n", round, k, m, k/m }'
+    echo "$k $m" >>"$work/rounds"
 done
-awk -v k="$sum_k" -v m="$sum_m" -v r="$rounds" \
-    'BEGIN { printf "averages: krelo.exe %d, minimal loop %d, ratio krelo.exe/minimal %.4f\n", k/r, m/r, k/m }'
+# On a shared machine single rounds swing by several per cent: the median of the rounds'
+# ratios beside the ratio of the averages.
+sort -n -k3 <(awk '{ print $1, $2, $1 / $2 }' "$work/rounds") | awk '
+    { k += $1; m += $2; ratio[NR] = $3 }
+    END {
+        median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
+        printf "averages: krelo.exe %d, minimal loop %d, ratio krelo.exe/minimal %.4f;", k/NR, m/NR, k/m
+        printf " median of the rounds %.4f\n", median
+    }'

@@ -16,12 +16,14 @@ if wait_done file 30; then
     check_stream file "$work/file.out" --tail " 2" --input ""
     check_status file 0
     check_cleared file 80 25
+    check_modes file
 fi
 console_run pipe 80 25 " 2" --stdout "$work/pipe.out" --stdin-pipe
 if wait_done pipe 30; then
     check_stream pipe "$work/pipe.out" --tail " 2" --input-open
     check_status pipe 0
     check_cleared pipe 80 25
+    check_modes pipe
 fi
 
 # Tails that a shell or Wine would quote otherwise: a tab before the number, a byte above

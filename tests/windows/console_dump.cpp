@@ -1,7 +1,8 @@
 // Starts a program in this console with a command line taken byte for byte from a file,
 // waits for it and dumps the console's visible window: DUMP.bin holds a character (code
 // page 437) and an attribute byte per cell, row by row; DUMP.txt the window size, the
-// cursor and its shape before and after the run, and the exit status.
+// cursor and its shape, and the console's modes before and after the run, and the exit
+// status.
 //
 //   console_dump DUMP PROGRAM COMMAND-LINE-FILE [--size W R] [--stdin FILE]
 //                [--stdin-pipe] [--stdout FILE]
@@ -52,16 +53,24 @@ HANDLE inheritable(const char* path, bool write) {
     return h;
 }
 
-void describe(std::FILE* out, const char* when, HANDLE console) {
+HANDLE openConsole(const char* name) {
+    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void describe(std::FILE* out, const char* when, HANDLE console, HANDLE keyboard) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     CONSOLE_CURSOR_INFO shape{};
+    DWORD inputMode = 0, outputMode = 0;
     GetConsoleScreenBufferInfo(console, &info);
     GetConsoleCursorInfo(console, &shape);
+    GetConsoleMode(keyboard, &inputMode);
+    GetConsoleMode(console, &outputMode);
     std::fprintf(
-        out, "%s size %d %d cursor %d %d shape %lu %d buffer %d %d\n", when,
+        out, "%s size %d %d cursor %d %d shape %lu %d modes %lx %lx buffer %d %d\n", when,
         info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1,
         info.dwCursorPosition.Y - info.srWindow.Top, info.dwCursorPosition.X - info.srWindow.Left,
-        shape.dwSize, shape.bVisible ? 1 : 0, info.dwSize.X, info.dwSize.Y);
+        shape.dwSize, shape.bVisible ? 1 : 0, inputMode, outputMode, info.dwSize.X, info.dwSize.Y);
 }
 
 void dumpWindow(const std::string& path, HANDLE console) {
@@ -113,10 +122,10 @@ int main(int argc, char** argv) {
     std::wstring commandLine = wide(readFile(argv[3]), GetOEMCP());
     SetConsoleCtrlHandler(keepRunning, TRUE);
 
-    HANDLE console =
-        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE) die("opening CONOUT$");
+    HANDLE console = openConsole("CONOUT$");
+    HANDLE keyboard = openConsole("CONIN$");
+    if (console == INVALID_HANDLE_VALUE || keyboard == INVALID_HANDLE_VALUE)
+        die("opening the console");
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
 
     std::FILE* facts = std::fopen((dump + ".txt").c_str(), "wb");
     if (!facts) die("opening the facts file");
-    describe(facts, "before", console);
+    describe(facts, "before", console, keyboard);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &process))
@@ -158,7 +167,7 @@ int main(int argc, char** argv) {
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     if (pipeWriter) CloseHandle(pipeWriter);
-    describe(facts, "after", console);
+    describe(facts, "after", console, keyboard);
     std::fprintf(facts, "status %lu\n", status);
     std::fclose(facts);
     dumpWindow(dump + ".bin", console);

@@ -145,7 +145,8 @@ check_status() {  # id expected
 }
 
 # The console's window after a run against the model's page for the counts it shows;
-# the cursor where the model's writer stopped, shown, with the shape it had before.
+# the cursor where the model's writer stopped, shown, with the shape it had before; the
+# console's modes as they were.
 check_page() {  # id columns rows expected-tool-arguments...
     local id=$1 columns=$2 rows=$3
     shift 3
@@ -167,6 +168,19 @@ check_page() {  # id columns rows expected-tool-arguments...
         echo "ok   $id cursor"
     else
         fail "$id: cursor (row, column from 0, shape size, shown) $actual, expected $expected"
+    fi
+    check_modes "$id"
+}
+
+# The console's input and output modes after the run as they were before it.
+check_modes() {  # id
+    local before after
+    before=$(fact "$1" before modes)
+    after=$(fact "$1" after modes)
+    if [ -n "$before" ] && [ "$after" = "$before" ]; then
+        echo "ok   $1 modes"
+    else
+        fail "$1: console modes (input, output) ${after:-unknown}, were ${before:-unknown}"
     fi
 }
 
