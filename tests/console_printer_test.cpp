@@ -139,7 +139,7 @@ TEST_F(Printer, CursorFoundOnTheBottomRowStartsAboveItAndScrollsFirst) {
     console.start();
     EXPECT_EQ(console.cursorRow(), 4);
     EXPECT_EQ(fake::machine().beginCalls, 0) << "the display is not touched at start";
-    console.writeConsoleOutput("x");
+    console.writeText("x");
     EXPECT_EQ(fake::machine().beginCalls, 1);
     EXPECT_EQ(console.cell(4, 9).character, 'x');
 }

@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -72,6 +73,10 @@ Cell* displayStorage(int cellCount) {
     auto& m = machine();
     m.storage.assign(static_cast<std::size_t>(cellCount), Cell{0, 0});
     m.screen.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
+    if (m.foundScreen.size() >= m.screen.size()) {
+        std::copy_n(m.foundScreen.begin(), m.screen.size(), m.screen.begin());
+    }
+    m.found.assign(static_cast<std::size_t>(cellCount), true);
     return m.storage.data();
 }
 
@@ -83,26 +88,61 @@ void displayWrite(int row, int column, const Cell* cells, int count) {
         throw std::logic_error("displayWrite outside the screen");
     }
     for (int i = 0; i < count; ++i) {
-        m.screen[static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i)] = cells[i];
+        const auto at = static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i);
+        m.screen[at] = cells[i];
+        m.found[at] = false;
     }
 }
 
-void displayScrollUp(std::uint8_t fill) {
+namespace {
+// Rows 2..last move up one row; row last becomes blanks in fill, found or not.
+void scrollUpTo(int last, std::uint8_t fill, bool found) {
     auto& m = machine();
-    const int last = m.rows - 1;
     for (int r = 1; r < last; ++r) {
         for (int c = 0; c < m.columns; ++c) {
-            m.screen[static_cast<std::size_t>((r - 1) * m.columns + c)] =
-                m.screen[static_cast<std::size_t>(r * m.columns + c)];
+            const auto to = static_cast<std::size_t>((r - 1) * m.columns + c);
+            const auto from = static_cast<std::size_t>(r * m.columns + c);
+            m.screen[to] = m.screen[from];
+            m.found[to] = m.found[from];
         }
     }
     for (int c = 0; c < m.columns; ++c) {
-        m.screen[static_cast<std::size_t>((last - 1) * m.columns + c)] = Cell{' ', fill};
+        const auto at = static_cast<std::size_t>((last - 1) * m.columns + c);
+        m.screen[at] = Cell{' ', fill};
+        m.found[at] = found;
     }
 }
+}  // namespace
+
+void displayScrollUp(std::uint8_t fill) { scrollUpTo(machine().rows - 1, fill, false); }
 
 void displayClear(std::uint8_t fill) {
     for (auto& cell : machine().screen) cell = Cell{' ', fill};
+    machine().found.assign(machine().found.size(), false);
+}
+
+// As the console does it: each cell keeps its colours, found cells stay found. The
+// printer must know which cells those are, since a terminal shows them otherwise.
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
+    auto& m = machine();
+    if (row < 1 || row > m.rows || column < 1 || column + count - 1 > m.columns) {
+        throw std::logic_error("consoleWrite outside the screen");
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i);
+        if (m.found[at] != found) throw std::logic_error("consoleWrite: found cells mistaken");
+        // A terminal shows the program's own cells in the attribute given.
+        if (!found && cells[i].attribute != m.screen[at].attribute) {
+            throw std::logic_error("consoleWrite changed a cell's colours");
+        }
+        m.screen[at].character = cells[i].character;
+    }
+}
+
+void consoleLineEnd(int row) {
+    auto& m = machine();
+    if (row < 1 || row > m.rows) throw std::logic_error("consoleLineEnd outside the screen");
+    if (row == m.rows) scrollUpTo(m.rows, 0x07, true);
 }
 
 void displayCursor(int, int) {}

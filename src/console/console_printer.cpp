@@ -6,6 +6,8 @@ namespace krelo {
 namespace {
 
 constexpr std::uint8_t blank = ' ';
+// The attribute the model gives cells it has not written: those of a screen as found.
+constexpr std::uint8_t foundAttribute = 0x07;
 constexpr int fallbackColumns = 80;
 constexpr int fallbackRows = 25;
 // Used only when the backend has no storage for the size it reported.
@@ -25,7 +27,7 @@ void ConsolePrinter::start() {
         height_ = clamp(height_, 2, fallbackRows);
         cells_ = fallbackCells;
     }
-    for (int i = 0; i < width_ * height_; ++i) cells_[i] = {blank, fillAttribute_};
+    for (int i = 0; i < width_ * height_; ++i) cells_[i] = {blank, foundAttribute};
 
     row_ = clamp(info.cursorRow, 1, height_);
     column_ = clamp(info.cursorColumn, 1, width_);
@@ -35,6 +37,7 @@ void ConsolePrinter::start() {
         row_ = height_ - 1;
         scrollAtBegin_ = true;
     }
+    foundRows_ = height_;
     outputRedirected_ = platform::outputRedirected();
     inputRedirected_ = platform::inputRedirected();
 }
@@ -43,7 +46,28 @@ void ConsolePrinter::firstScreenOperation() {
     if (begun_) return;
     begun_ = true;
     platform::displayBegin();
-    if (scrollAtBegin_) scrollTextArea();
+}
+
+// The first write of the text area makes the room for it that start() left to make;
+// the screen is the printer's from then on.
+void ConsolePrinter::takeTextArea() {
+    firstScreenOperation();
+    foundRows_ = 0;
+    if (!scrollAtBegin_) return;
+    scrollAtBegin_ = false;
+    scrollTextArea();
+}
+
+// Console output goes where the cursor really is: on the bottom row when it was found
+// there and the text area never made room.
+void ConsolePrinter::beginConsole() {
+    firstScreenOperation();
+    if (console_) return;
+    console_ = true;
+    if (scrollAtBegin_) {
+        scrollAtBegin_ = false;
+        row_ = height_;
+    }
 }
 
 void ConsolePrinter::hideCursor() {
@@ -71,18 +95,22 @@ void ConsolePrinter::writePicture(std::string_view picture, std::int32_t value) 
 
 void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, true); }
 
-void ConsolePrinter::emit(std::string_view text, bool keepAttributes) {
+void ConsolePrinter::emit(std::string_view text, bool console) {
     if (text.empty()) return;
     if (outputRedirected_) {
         platform::outputWrite(text.data(), static_cast<int>(text.size()));
         outputColumn_ += static_cast<int>(text.size());
         return;
     }
-    putOnScreen(text, keepAttributes);
+    if (console) {
+        putOnConsole(text);
+    } else {
+        putOnScreen(text);
+    }
 }
 
-void ConsolePrinter::putOnScreen(std::string_view text, bool keepAttributes) {
-    firstScreenOperation();
+void ConsolePrinter::putOnScreen(std::string_view text) {
+    takeTextArea();
     std::size_t done = 0;
     while (done < text.size()) {
         if (column_ == width_ + 1) screenLineEnd();
@@ -91,14 +119,54 @@ void ConsolePrinter::putOnScreen(std::string_view text, bool keepAttributes) {
         const std::size_t left = text.size() - done;
         const int run = static_cast<int>(left < room ? left : room);
         platform::Cell* first = &cells_[index(row_, column_)];
-        for (int i = 0; i < run; ++i) {
-            first[i] = {static_cast<std::uint8_t>(text[done + i]),
-                        keepAttributes ? first[i].attribute : textAttribute_};
-        }
+        for (int i = 0; i < run; ++i)
+            first[i] = {static_cast<std::uint8_t>(text[done + i]), textAttribute_};
         platform::displayWrite(row_, column_, first, run);
         column_ += run;
         done += static_cast<std::size_t>(run);
     }
+}
+
+// As on a terminal, a character after the last cell of a row wraps to the next one.
+void ConsolePrinter::putOnConsole(std::string_view text) {
+    beginConsole();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        if (column_ == width_ + 1) consoleScreenLineEnd();
+        const std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
+        const std::size_t left = text.size() - done;
+        const int run = static_cast<int>(left < room ? left : room);
+        platform::Cell* first = &cells_[index(row_, column_)];
+        for (int i = 0; i < run; ++i)
+            first[i].character = static_cast<std::uint8_t>(text[done + i]);
+        platform::consoleWrite(row_, column_, first, run, row_ >= firstFoundRow());
+        column_ += run;
+        done += static_cast<std::size_t>(run);
+    }
+}
+
+void ConsolePrinter::consoleLineEnd() {
+    if (outputRedirected_) {
+        lineEnd();
+        return;
+    }
+    beginConsole();
+    consoleScreenLineEnd();
+    platform::displayFlush();
+}
+
+void ConsolePrinter::consoleScreenLineEnd() {
+    platform::consoleLineEnd(row_);
+    column_ = 1;
+    if (row_ < height_) {
+        ++row_;
+        return;
+    }
+    for (int r = 1; r < height_; ++r) {
+        for (int c = 1; c <= width_; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
+    }
+    blankRow(height_, foundAttribute);
+    if (foundRows_ < height_) ++foundRows_;
 }
 
 void ConsolePrinter::lineEnd() {
@@ -113,7 +181,7 @@ void ConsolePrinter::lineEnd() {
 }
 
 void ConsolePrinter::screenLineEnd() {
-    firstScreenOperation();
+    takeTextArea();
     hideCursor();
     column_ = 1;
     if (row_ >= height_ - 1) {
@@ -146,6 +214,8 @@ void ConsolePrinter::setColours(int foreground, int background) {
 
 void ConsolePrinter::clearScreen() {
     firstScreenOperation();
+    scrollAtBegin_ = false;  // the clearing makes all the room
+    foundRows_ = 0;
     for (int r = 1; r <= height_; ++r) blankRow(r, fillAttribute_);
     platform::displayClear(fillAttribute_);
     row_ = 1;
@@ -157,9 +227,23 @@ void ConsolePrinter::clearScreen() {
 
 void ConsolePrinter::redrawIfNeeded() {
     if (!platform::displayNeedsRedraw()) return;
-    for (int r = 1; r <= height_; ++r) platform::displayWrite(r, 1, &cells_[index(r, 1)], width_);
-    platform::displayCursor(row_, column());
+    for (int r = 1; r <= height_; ++r) {
+        if (r == row_) continue;
+        redrawRow(r);
+    }
+    // The writer's row last, so that a writer in the pending column is left there.
+    redrawRow(row_);
+    if (column_ <= width_) platform::displayCursor(row_, column_);
     platform::displayFlush();
+}
+
+void ConsolePrinter::redrawRow(int row) {
+    const platform::Cell* first = &cells_[index(row, 1)];
+    if (row >= firstFoundRow()) {
+        platform::consoleWrite(row, 1, first, width_, true);
+    } else {
+        platform::displayWrite(row, 1, first, width_);
+    }
 }
 
 KeyText ConsolePrinter::pollKey() {
@@ -193,7 +277,7 @@ void ConsolePrinter::finish() {
     finished_ = true;
     platform::outputFlush();
     platform::displayFlush();
-    platform::displayEnd(row_, column_ > width_ ? width_ : column_);
+    platform::displayEnd(row_, column_);
 }
 
 }  // namespace krelo

@@ -22,9 +22,11 @@ class ConsolePrinter {
     void writeText(std::string_view text);  // fit rule, then the characters
     void writePlain(std::int32_t value);    // fit rule on the whole plain form
     void writePicture(std::string_view picture, std::int32_t value);  // no fit rule
-    // The characters as the system's console output puts them: no fit rule, and each cell
-    // keeps the attribute it had, so text on a screen never cleared keeps its colours.
+    // The fatal report, as the system's console output puts it: no fit rule, each cell
+    // keeps the attribute it had, and a line end on the bottom row scrolls the whole
+    // screen, bottom row included.
     void writeConsoleOutput(std::string_view text);
+    void consoleLineEnd();
     void lineEnd();
     int column() const;  // 1..W; 1 in the pending column
 
@@ -41,24 +43,32 @@ class ConsolePrinter {
     // The model, for tests and for redrawing.
     int width() const { return width_; }
     int height() const { return height_; }
-    int cursorRow() const { return row_; }
+    int cursorRow() const { return row_; }        // R only after console output
     int cursorColumn() const { return column_; }  // W + 1 is the pending column
     platform::Cell cell(int row, int column) const { return cells_[index(row, column)]; }
     std::uint8_t textAttribute() const { return textAttribute_; }
     std::uint8_t fillAttribute() const { return fillAttribute_; }
     bool outputIsRedirected() const { return outputRedirected_; }
     bool inputIsRedirected() const { return inputRedirected_; }
+    // Cells the program never wrote, in the system's own colours: the bottom rows from
+    // here on.
+    int firstFoundRow() const { return height_ - foundRows_ + 1; }
 
   private:
     void fitRule(int length);
-    void emit(std::string_view text, bool keepAttributes = false);
-    void putOnScreen(std::string_view text, bool keepAttributes);
+    void emit(std::string_view text, bool console = false);
+    void putOnScreen(std::string_view text);
+    void putOnConsole(std::string_view text);
     void screenLineEnd();
+    void consoleScreenLineEnd();
+    void takeTextArea();
+    void beginConsole();
     void scrollTextArea();
     void blankRow(int row, std::uint8_t attribute);
     void firstScreenOperation();
     void hideCursor();
     void redrawIfNeeded();
+    void redrawRow(int row);
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 
     platform::Cell* cells_ = nullptr;
@@ -74,6 +84,10 @@ class ConsolePrinter {
     bool begun_ = false;
     bool cursorHidden_ = false;
     bool scrollAtBegin_ = false;
+    bool console_ = false;  // console output has begun: the cursor may stand on row R
+    // The rows at the bottom that hold only found cells: all at start, none once the
+    // printer writes the text area or clears, one more at every console scroll.
+    int foundRows_ = 0;
     bool finished_ = false;
 };
 

@@ -80,8 +80,24 @@ void displayFlush();
 bool displayNeedsRedraw();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the
-// start, the system's own settings put back; the cells keep their contents.
+// start, the system's own settings put back; the cells keep their contents. Column
+// columns + 1 is the pending column: what comes next starts on the next row, so nothing
+// of the last row is overwritten.
 void displayEnd(int row, int column);
+
+// ---- Console output ----------------------------------------------------------
+// The fatal report is the system's own console output, not the text area's: from the
+// writer's position, cells keep their colours, and a line end on the bottom row
+// scrolls the whole screen. Cells the program never wrote are "found": they show in
+// the system's own colours, not in their attribute.
+
+// Console output of cells at row, column (the printer gives each the attribute it
+// keeps); also used to redraw found cells.
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found);
+
+// A console line end (13 10) from row: the next row, column 1; on the bottom row the
+// whole screen moves up one row and the new bottom row is found blanks.
+void consoleLineEnd(int row);
 
 // ---- Keyboard ----------------------------------------------------------------
 

@@ -2,11 +2,12 @@
 """Screens for the end-to-end tests.
 
   screen.py counts CAPTURE           the counts of the entries shown, one per line
-  screen.py compare CAPTURE CELLS W H [--mask-digits]
+  screen.py compare CAPTURE CELLS W H [--mask-digits] [--found FOUND]
       compares a `tmux capture-pane -p -e -N` dump with the cells (character and
       attribute bytes, row by row) that krelo_expected_screen printed: characters and
       colours of every cell. Exit status 1 and a list of the differing rows otherwise.
       --mask-digits: digits compare equal to each other (for counts that scrolled away).
+      --found: the tool's --found file; those cells are in the terminal's own colours.
   screen.py text CELLS W H           the cells as text rows, as capture-pane -p -N shows them
 """
 import re
@@ -27,14 +28,18 @@ def cp437(byte):
     return bytes([byte]).decode("cp437")
 
 
-def expected_cells(path, width, height):
+def expected_cells(path, width, height, found_path=None):
     data = open(path, "rb").read()
+    found = open(found_path, "rb").read() if found_path else bytes(width * height)
     rows = []
     for r in range(height):
         row = []
         for c in range(width):
             i = 2 * (r * width + c)
             ch, attr = data[i], data[i + 1]
+            if found[r * width + c]:
+                row.append((cp437(ch), None, None))
+                continue
             row.append((cp437(ch), pc_colour(attr & 0x0F), pc_colour((attr >> 4) & 0x07)))
         rows.append(row)
     return rows
@@ -88,8 +93,8 @@ def masked(rows):
     return [[("9" if ch.isdigit() else ch, fg, bg) for ch, fg, bg in row] for row in rows]
 
 
-def compare(capture, cells, width, height, mask=False):
-    want = expected_cells(cells, width, height)
+def compare(capture, cells, width, height, mask=False, found=None):
+    want = expected_cells(cells, width, height, found)
     got = captured_cells(capture, width, height)
     if mask:
         want, got = masked(want), masked(got)
@@ -119,8 +124,13 @@ def main(argv):
     if len(argv) >= 2 and argv[1] == "counts":
         counts(argv[2])
         return 0
-    if len(argv) in (6, 7) and argv[1] == "compare":
-        return compare(argv[2], argv[3], int(argv[4]), int(argv[5]), argv[6:] == ["--mask-digits"])
+    if len(argv) >= 6 and argv[1] == "compare":
+        options = argv[6:]
+        found = None
+        if "--found" in options and options.index("--found") + 1 < len(options):
+            found = options[options.index("--found") + 1]
+        return compare(argv[2], argv[3], int(argv[4]), int(argv[5]), "--mask-digits" in options,
+                       found)
     if len(argv) == 5 and argv[1] == "text":
         for row in expected_cells(argv[2], int(argv[3]), int(argv[4])):
             print(show(row))

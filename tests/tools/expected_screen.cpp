@@ -3,11 +3,18 @@
 // use. The DOS tests compare a dump of the real text page with it.
 //
 //   krelo_expected_screen [--tail TEXT] [--size W R] [--cursor ROW COL] [--key-at N]
-//                         [--monochrome] [--stream] [--input BYTES] [--input-open] COUNT...
+//                         [--monochrome] [--stream] [--input BYTES] [--input-open]
+//                         [--screen FILE] [--found FILE] COUNT...
 //
+// The cursor is printed on standard error, where the run left the writer: a column of
+// W + 1 is the pending column (the last cell of the row written last).
 // --stream: standard output redirected; prints the report's byte stream instead.
 // --input BYTES / --input-open: standard input redirected, holding BYTES (and then its
 // end, or staying open with nothing more).
+// --screen FILE: the screen as found at start, cells as printed here (a page dumped
+// before the run); blank in light grey on black without it.
+// --found FILE: one byte a cell written there, 1 where the program never wrote (a
+// terminal shows those in its own colours), else 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> counts;
     int keyAt = 0;
     bool stream = false;
+    const char* foundFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* {
@@ -49,6 +57,21 @@ int main(int argc, char** argv) {
             m.inputBytes = next();
         } else if (arg == "--input-open") {
             m.inputRedirected = m.inputStaysOpen = true;
+        } else if (arg == "--screen") {
+            std::FILE* file = std::fopen(next(), "rb");
+            if (file == nullptr) {
+                std::perror(argv[i]);
+                std::exit(2);
+            }
+            int character;
+            int attribute;
+            while ((character = std::fgetc(file)) != EOF && (attribute = std::fgetc(file)) != EOF) {
+                m.foundScreen.push_back(
+                    {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)});
+            }
+            std::fclose(file);
+        } else if (arg == "--found") {
+            foundFile = next();
         } else if (arg == "--monochrome") {
             m.equipment = 0x30;
         } else {
@@ -67,6 +90,15 @@ int main(int argc, char** argv) {
             std::fputc(cell.character, stdout);
             std::fputc(cell.attribute, stdout);
         }
+    }
+    if (foundFile != nullptr) {
+        std::FILE* file = std::fopen(foundFile, "wb");
+        if (file == nullptr) {
+            std::perror(foundFile);
+            return 2;
+        }
+        for (bool found : m.found) std::fputc(found ? 1 : 0, file);
+        std::fclose(file);
     }
     std::fprintf(stderr, "status %d, cursor %d %d\n", status, m.endRow, m.endColumn);
     return 0;

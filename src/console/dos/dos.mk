@@ -24,7 +24,7 @@ obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
 KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
-all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM
+all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM $(OUT)/LATEKEY.COM
 
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp
 	@mkdir -p $(dir $@)
@@ -55,6 +55,9 @@ $(OUT)/STUFFKEY.COM: $(OUT)/stuffkey.elf
 	$(OBJCOPY) -O binary $< $@
 
 $(OUT)/SETMODE.COM: $(OUT)/setmode.elf
+	$(OBJCOPY) -O binary $< $@
+
+$(OUT)/LATEKEY.COM: $(OUT)/latekey.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:

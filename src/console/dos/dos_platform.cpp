@@ -1,6 +1,7 @@
 // The DOS implementation of platform.h, for a .COM program in real mode. Services used:
 //   DOS (int 21h)      2Ch time of day; 33h break checking; 35h/25h the Ctrl-C vector;
 //                      4400h device information; 3Fh/40h read and write one byte;
+//                      06h direct console output, for the fatal report;
 //                      0Ch flush the keyboard buffer and read a key without echo
 //   video (int 10h)    00h set mode (only when the display is not in a text mode);
 //                      01h cursor shape; 02h/03h cursor position; 06h scroll up;
@@ -263,15 +264,41 @@ void displayFlush() {}  // every call above has already reached the display
 
 bool displayNeedsRedraw() { return false; }
 
+namespace {
+// The console's own output, which the BIOS teletype puts at its cursor: each cell keeps
+// its attribute, and a line feed on the bottom row scrolls the whole screen. Never
+// 0FFh, which asks 06h for a key instead.
+void consoleOutput(char byte) { dosService(0x0600, 0, 0, static_cast<std::uint8_t>(byte)); }
+}  // namespace
+
 void displayEnd(int row, int column) {
     if (display.begun && !display.ended) {
         display.ended = true;
         loadTextPalette();
         if (display.switchMode) video(display.startMode);
-        displayCursor(row, column);
+        if (column <= display.columns) {
+            displayCursor(row, column);
+        } else if (row < display.rows) {
+            displayCursor(row + 1, 1);  // the pending column: the next row, nothing overwritten
+        } else {
+            consoleLineEnd(row);  // on the bottom row the screen moves up, as DOS does it
+        }
         video(0x0100, 0, display.cursorShape);
     }
     giveBreakHandlingBack();
+}
+
+// ---- Console output ----------------------------------------------------------------
+
+void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
+    displayCursor(row, column);  // the BIOS cursor in step with the writer
+    for (int i = 0; i < count; ++i) consoleOutput(static_cast<char>(cells[i].character));
+}
+
+void consoleLineEnd(int row) {
+    displayCursor(row, 1);
+    consoleOutput('\r');
+    consoleOutput('\n');
 }
 
 // ---- Keyboard ----------------------------------------------------------------------

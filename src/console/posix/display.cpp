@@ -24,6 +24,8 @@ std::vector<platform::Cell> storage;
 
 bool begun = false;
 bool cursorHidden = false;
+// Console output has begun: the whole screen scrolls, the text area's region is off.
+bool console = false;
 std::string pending;
 
 // Where the terminal's own cursor stands, when that is known: after the last cell of a
@@ -32,10 +34,14 @@ int terminalRow = 0;
 int terminalColumn = 0;
 bool terminalKnown = false;
 int terminalAttribute = -1;
+constexpr int defaultColours = 0x100;  // the terminal's own, for found cells
 
-// Where the writer's cursor stands, for a restore from a signal.
+// Where the writer's cursor stands, for a restore from a signal; one beyond the last
+// column in the pending column, whose last cell is then written again by the restore.
 int writerRow = 1;
 int writerColumn = 1;
+char lastCell[longestCode];
+int lastCellLength = 0;
 
 bool present() { return terminal::displayFd() >= 0; }
 
@@ -60,6 +66,15 @@ void useAttribute(std::uint8_t attribute) {
     terminalAttribute = attribute;
 }
 
+void useColoursOf(const platform::Cell& cell, bool found) {
+    if (!found) {
+        useAttribute(cell.attribute);
+    } else if (terminalAttribute != defaultColours) {
+        append(defaultColoursCode);
+        terminalAttribute = defaultColours;
+    }
+}
+
 void advance(int count) {
     terminalColumn += count;
     if (terminalColumn > shownColumns) terminalKnown = false;
@@ -72,6 +87,22 @@ void settle(int row, int column) {
     writerColumn = clamp(column, 1, shownColumns);
 }
 
+// The writer after the last cell of a row: that cell, as the restore writes it again.
+void settlePending(int row, const platform::Cell& cell, bool found) {
+    writerRow = clamp(row, 1, shownRows);
+    writerColumn = shownColumns + 1;
+    char* end = found ? lastCell + defaultColoursCode.copy(lastCell, defaultColoursCode.size())
+                      : putAttribute(lastCell, cell.attribute);
+    end = putCharacter(end, cell.character, utf8);
+    lastCellLength = static_cast<int>(end - lastCell);
+}
+
+std::string_view rewrite() {
+    return writerColumn > shownColumns ? std::string_view(lastCell, lastCellLength)
+                                       : std::string_view();
+}
+int restoreColumn() { return writerColumn > shownColumns ? shownColumns : writerColumn; }
+
 // The text area, rows 1 to R - 1, scrolls as the terminal's scrolling region; a text
 // area of one row has none and scrolls by being blanked.
 bool hasRegion() { return facts.rows - 1 >= 2 && facts.rows - 1 <= shownRows; }
@@ -80,6 +111,34 @@ void appendRegion() {
     char code[longestCode];
     append(code, putScrollRegion(code, 1, facts.rows - 1));
     terminalKnown = false;
+}
+
+void writeCells(int row, int column, const platform::Cell* cells, int count, bool found) {
+    if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
+    if (count > shownColumns - column + 1) count = shownColumns - column + 1;
+    if (count <= 0) return;
+    moveTo(row, column);
+    char bytes[8];
+    for (int i = 0; i < count; ++i) {
+        useColoursOf(cells[i], found);
+        append(bytes, putCharacter(bytes, cells[i].character, utf8));
+    }
+    advance(count);
+    // A model as wide as the terminal waits to wrap where the terminal does.
+    if (column + count > shownColumns && shownColumns == facts.columns) {
+        settlePending(row, cells[count - 1], found);
+    } else {
+        settle(row, column + count);
+    }
+}
+
+void beginConsole() {
+    if (console) return;
+    console = true;
+    if (hasRegion()) {
+        append(wholeScreenCode);
+        terminalKnown = false;
+    }
 }
 
 // Blanks written, not erased: the fill colour must not depend on the terminal's erase.
@@ -127,17 +186,7 @@ void displayBegin() {
 }
 
 void displayWrite(int row, int column, const Cell* cells, int count) {
-    if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
-    if (count > shownColumns - column + 1) count = shownColumns - column + 1;
-    if (count <= 0) return;
-    moveTo(row, column);
-    char bytes[8];
-    for (int i = 0; i < count; ++i) {
-        useAttribute(cells[i].attribute);
-        append(bytes, putCharacter(bytes, cells[i].character, utf8));
-    }
-    advance(count);
-    settle(row, column + count);
+    writeCells(row, column, cells, count, false);
 }
 
 void displayScrollUp(std::uint8_t fill) {
@@ -174,12 +223,12 @@ void displayFlush() {
     }
     writeAll(terminal::displayFd(), pending.data(), pending.size());
     pending.clear();
-    terminal::prepareRestore(writerRow, writerColumn, begun);
+    terminal::prepareRestore(writerRow, restoreColumn(), begun, rewrite());
 }
 
 bool displayNeedsRedraw() {
     if (!terminal::takeAgain() || !begun || !present()) return false;
-    if (hasRegion()) appendRegion();
+    if (hasRegion() && !console) appendRegion();
     if (cursorHidden) append(hideCursorCode);
     terminalKnown = false;
     terminalAttribute = -1;
@@ -188,8 +237,29 @@ bool displayNeedsRedraw() {
 
 void displayEnd(int row, int column) {
     displayFlush();
-    settle(row, column);
-    terminal::end(writerRow, writerColumn, begun && present());
+    // In the pending column the last write left the writer there already.
+    if (column <= facts.columns || writerColumn <= shownColumns) settle(row, column);
+    terminal::end(writerRow, restoreColumn(), begun && present(), rewrite());
+}
+
+// Found cells in the terminal's own colours; the program's own in theirs.
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
+    if (!present()) return;
+    beginConsole();
+    writeCells(row, column, cells, count, found);
+}
+
+// Blanks scrolled in by the line feed take the colours in force: the terminal's own.
+void consoleLineEnd(int row) {
+    if (!present() || row < 1 || row > shownRows) return;
+    beginConsole();
+    moveTo(row, 1);
+    useColoursOf(Cell{' ', 0}, true);
+    append("\r\n");
+    if (row < shownRows) ++row;
+    terminalRow = row;
+    terminalColumn = 1;
+    settle(row, 1);
 }
 
 }  // namespace krelo::platform

@@ -39,7 +39,7 @@ volatile sig_atomic_t stoppedAndContinued = 0;
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
 struct RestoreSlot {
-    char bytes[longestCode];
+    char bytes[longestRestore];
     int length;
 };
 RestoreSlot restoreSlots[2];
@@ -210,17 +210,18 @@ void take() {
     state = taken;
 }
 
-void prepareRestore(int row, int column, bool displayBegun) {
+void prepareRestore(int row, int column, bool displayBegun, std::string_view rewrite) {
     const int next = 1 - restoreSlot.load();
     RestoreSlot& slot = restoreSlots[next];
-    slot.length =
-        displayBegun ? static_cast<int>(putRestore(slot.bytes, row, column) - slot.bytes) : 0;
+    slot.length = displayBegun
+                      ? static_cast<int>(putRestore(slot.bytes, row, column, rewrite) - slot.bytes)
+                      : 0;
     restoreSlot.store(next);
 }
 
-void end(int row, int column, bool displayBegun) {
+void end(int row, int column, bool displayBegun, std::string_view rewrite) {
     const SignalsHeld held;
-    prepareRestore(row, column, displayBegun);
+    prepareRestore(row, column, displayBegun, rewrite);
     if (state.exchange(ended) == taken) giveBack();
 }
 

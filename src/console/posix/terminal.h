@@ -3,6 +3,8 @@
 // interrupt the run. The giving back is async-signal-safe and happens once per taking.
 #pragma once
 
+#include <string_view>
+
 namespace krelo::posix::terminal {
 
 // Chooses the descriptors: the display is standard output when it is a terminal, else
@@ -25,13 +27,13 @@ void installSignalHandlers();
 void take();
 
 // The bytes written to the display when it is given back: the restore for row,
-// column when the display was begun, none before. Called whenever the writer's
-// position settles, so a signal finds it ready.
-void prepareRestore(int row, int column, bool displayBegun);
+// column (with rewrite written there, see putRestore) when the display was begun, none
+// before. Called whenever the writer's position settles, so a signal finds it ready.
+void prepareRestore(int row, int column, bool displayBegun, std::string_view rewrite = {});
 
 // The last giving back, at the end of the run: prepared for row, column, then written,
 // the modes restored. Later calls, and signals after it, do nothing.
-void end(int row, int column, bool displayBegun);
+void end(int row, int column, bool displayBegun, std::string_view rewrite = {});
 
 // The same from the prepared restore, for a program that leaves without an end.
 void endAsPrepared();

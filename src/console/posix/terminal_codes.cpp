@@ -66,9 +66,10 @@ char* putCharacter(char* out, std::uint8_t code, bool utf8) {
     return out + encodeUtf8(cp437CodePoint(code), out);
 }
 
-char* putRestore(char* out, int row, int column) {
+char* putRestore(char* out, int row, int column, std::string_view rewrite) {
     out = putText(out, "\x1b[r");
     out = putCursorTo(out, row, column);
+    out = putText(out, rewrite);
     out = putText(out, "\x1b[0m\x1b[?25h");
     return out;
 }

@@ -23,8 +23,12 @@
 namespace krelo::posix {
 
 inline constexpr int longestCode = 32;
+// A restore, and a cell written again in it: a cursor move, two colour codes, the rest.
+inline constexpr int longestRestore = 2 * longestCode;
 
 inline constexpr std::string_view hideCursorCode = "\x1b[?25l";
+inline constexpr std::string_view wholeScreenCode = "\x1b[r";
+inline constexpr std::string_view defaultColoursCode = "\x1b[0m";
 inline constexpr std::string_view indexCode = "\033D";
 inline constexpr std::string_view positionQueryCode = "\x1b[6n\x1b[5n";
 
@@ -40,7 +44,9 @@ char* putCharacter(char* out, std::uint8_t code, bool utf8);
 
 // What gives the terminal back at an end: the whole screen scrolling again, the cursor
 // at row, column and shown, the default colours. The region's reset homes the cursor,
-// so it comes first.
-char* putRestore(char* out, int row, int column);
+// so it comes first. rewrite (at most longestCode bytes), when given, is written at the
+// cursor: the last cell of a row written again leaves the terminal waiting to wrap, so
+// that what comes next starts on the next row.
+char* putRestore(char* out, int row, int column, std::string_view rewrite = {});
 
 }  // namespace krelo::posix

@@ -115,6 +115,11 @@ void take() {
         const DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                           ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
         SetConsoleMode(keyboard, savedInputMode & ~off);
+        // Wine's console takes its terminal's keys (no echo, no line buffer) from the
+        // first look at the events on.
+        INPUT_RECORD first;
+        DWORD count = 0;
+        PeekConsoleInputW(keyboard, &first, 1, &count);
     }
     if (display != INVALID_HANDLE_VALUE) {
         outputModeSaved = GetConsoleMode(display, &savedOutputMode) != 0;

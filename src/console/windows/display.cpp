@@ -14,6 +14,7 @@ HANDLE screen = INVALID_HANDLE_VALUE;
 platform::DisplayInfo facts{80, 25, 25, 1};
 SHORT left = 0;  // the window's place in the screen buffer
 SHORT top = 0;
+WORD ownAttribute = 0x07;  // the console's own, for the rows its output scrolls in
 std::vector<platform::Cell> storage;
 std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
 
@@ -79,6 +80,7 @@ platform::DisplayInfo setUp(HANDLE handle) {
         return facts;
     }
     screen = handle;
+    ownAttribute = info.wAttributes;
     left = info.srWindow.Left;
     top = info.srWindow.Top;
     facts.columns = clamp(info.srWindow.Right - info.srWindow.Left + 1, 1, largestSide);
@@ -125,18 +127,21 @@ void displayWrite(int row, int column, const Cell* cells, int count) {
 void displayScrollUp(std::uint8_t fill) {
     if (!present()) return;
     const int textRows = facts.rows - 1;
-    // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
-    for (int row = 1; row < textRows; ++row) {
-        for (int column = 1; column <= facts.columns; ++column)
-            at(row, column) = at(row + 1, column);
-    }
-    blankRow(textRows, fill);
     if (textRows < 2) {
+        blankRow(textRows, fill);
         collect(textRows, 1, facts.columns);
         return;
     }
-    if (!console::lockForWriting()) return;
-    sendCells();  // what was collected belongs where it was written, before the move
+    const bool writing = console::lockForWriting();
+    if (writing) sendCells();  // what was collected goes where it was written, before the move
+    // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
+    for (int row = 1; row < textRows; ++row) {
+        for (int column = 1; column <= facts.columns; ++column) {
+            at(row, column) = at(row + 1, column);
+        }
+    }
+    blankRow(textRows, fill);
+    if (!writing) return;
     const SMALL_RECT area{left, top, static_cast<SHORT>(left + facts.columns - 1),
                           static_cast<SHORT>(top + textRows - 1)};
     const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
@@ -144,6 +149,30 @@ void displayScrollUp(std::uint8_t fill) {
     ScrollConsoleScreenBuffer(screen, &moved, &area, COORD{left, top}, &blank);
     console::unlock();
 }
+
+namespace {
+// The whole window moves up one row, the bottom row included, as the console's own
+// output scrolls it; the new bottom row is blanks in the console's own colours.
+void scrollWholeWindow() {
+    const bool writing = console::lockForWriting();
+    if (writing) sendCells();
+    for (int row = 1; row < facts.rows; ++row) {
+        for (int column = 1; column <= facts.columns; ++column) {
+            at(row, column) = at(row + 1, column);
+        }
+    }
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = ownAttribute;
+    for (int column = 1; column <= facts.columns; ++column) at(facts.rows, column) = blank;
+    if (!writing) return;
+    const SMALL_RECT area{left, top, static_cast<SHORT>(left + facts.columns - 1),
+                          static_cast<SHORT>(top + facts.rows - 1)};
+    const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
+    ScrollConsoleScreenBuffer(screen, &moved, &area, COORD{left, top}, &blank);
+    console::unlock();
+}
+}  // namespace
 
 void displayClear(std::uint8_t fill) {
     if (!present()) return;
@@ -183,9 +212,38 @@ void displayFlush() {
 bool displayNeedsRedraw() { return false; }  // a console program is never stopped
 
 void displayEnd(int row, int column) {
-    if (present() && row >= 1 && column >= 1) displayCursor(row, column);
+    if (present() && row >= 1 && column >= 1) {
+        if (column <= facts.columns) {
+            displayCursor(row, column);
+        } else if (row < facts.rows) {
+            displayCursor(row + 1, 1);  // the pending column: the next row, nothing overwritten
+        } else {
+            consoleLineEnd(row);
+        }
+    }
     displayFlush();
     console::end();
+}
+
+// ---- Console output ----------------------------------------------------------------
+
+// The characters only: every cell keeps the attribute the console shows, found or not.
+void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
+    if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
+    count = clamp(count, 0, facts.columns - column + 1);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        at(row, column + i).Char.UnicodeChar =
+            static_cast<WCHAR>(cp437CodePoint(cells[i].character));
+    }
+    collect(row, column, column + count - 1);
+    displayCursor(row, column + count);  // the console's cursor follows its output
+}
+
+void consoleLineEnd(int row) {
+    if (!present() || row < 1 || row > facts.rows) return;
+    if (row == facts.rows) scrollWholeWindow();
+    displayCursor(row < facts.rows ? row + 1 : row, 1);
 }
 
 }  // namespace krelo::platform

@@ -74,6 +74,8 @@ Modifier modifierOf(std::uint32_t state) {
     return Modifier::plain;
 }
 
+constexpr std::uint16_t escapeKey = 0x1B;
+
 std::uint8_t codeOf(std::uint16_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);  // controls too
     const int code = cp437FromCodePoint(character);
@@ -95,7 +97,9 @@ bool pcKeyOf(const KeyEvent& event, platform::KeyRecord& key) {
     const bool grey = event.controls & controls::enhanced;
     // Alt Gr is Ctrl and Alt together: the character it makes is a plain one.
     const Modifier modifier = modifierOf(event.controls);
-    const std::uint8_t character = codeOf(event.character);
+    // Some consoles (Wine's) give Esc without its character.
+    const std::uint8_t character =
+        event.virtualKey == escapeKey && event.character == 0 ? 0x1B : codeOf(event.character);
 
     if (const ScanRow* row = find(functionKeys, event.scan)) {
         const std::uint8_t scan = scanFor(*row, modifier);

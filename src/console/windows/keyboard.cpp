@@ -28,10 +28,10 @@ bool signalKey(platform::KeyRecord& key) {
 bool nextKey(platform::KeyRecord& key) {
     const HANDLE input = console::keyboardHandle();
     for (;;) {
-        DWORD waiting = 0;
-        if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return false;
         INPUT_RECORD record{};
         DWORD taken = 0;
+        // A peek, not a count: Wine's console reads its terminal only when asked for events.
+        if (!PeekConsoleInputW(input, &record, 1, &taken) || taken == 0) return false;
         if (!ReadConsoleInputW(input, &record, 1, &taken) || taken == 0) return false;
         if (record.EventType != KEY_EVENT) continue;
         const KEY_EVENT_RECORD& k = record.Event.KeyEvent;

@@ -5,23 +5,12 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/windows/command_line.h"
 
 namespace krelo::windows::machine {
 namespace {
 
 std::string tail;
-
-// Where the program's name ends, by the rule the system's own start-up code splits
-// arguments with: a quoted name runs to the closing quote, any other to a blank or tab.
-const wchar_t* afterProgramName(const wchar_t* line) {
-    if (*line == L'"') {
-        ++line;
-        while (*line != L'\0' && *line != L'"') ++line;
-        return *line == L'"' ? line + 1 : line;
-    }
-    while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
-    return line;
-}
 
 }  // namespace
 

@@ -26,9 +26,14 @@ std::string pending;
 enum class Way { file, peeked, reader, ended };
 Way way = Way::ended;
 
-// The reader thread's one byte: -1 while none is there, InputByte::end once it ended.
-std::atomic<int> readAhead{-1};
-HANDLE taken = nullptr;  // set when the poll has taken the byte
+// What the reader thread shares with the polls. Its own for every thread, so a thread
+// still waiting on an input given up never touches the next one's.
+struct Reader {
+    HANDLE input;
+    HANDLE taken;               // set when the poll has taken the byte
+    std::atomic<int> byte{-1};  // -1 while none is there, InputByte::end once it ended
+};
+Reader* reader = nullptr;
 
 constexpr int none = static_cast<int>(platform::InputByte::none);
 constexpr int end = static_cast<int>(platform::InputByte::end);
@@ -38,25 +43,27 @@ bool isConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-int readOne() {
+int readOne(HANDLE from) {
     unsigned char byte = 0;
     DWORD done = 0;
-    if (ReadFile(input, &byte, 1, &done, nullptr) && done == 1) return byte;
+    if (ReadFile(from, &byte, 1, &done, nullptr) && done == 1) return byte;
     return end;  // the end, a closed pipe, an error: no byte will come
 }
 
-DWORD WINAPI readAheadLoop(void*) {
+DWORD WINAPI readAheadLoop(void* shared) {
+    Reader& r = *static_cast<Reader*>(shared);
     for (;;) {
-        const int byte = readOne();
-        readAhead = byte;
+        const int byte = readOne(r.input);
+        r.byte = byte;
         if (byte == end) return 0;
-        WaitForSingleObject(taken, INFINITE);
+        WaitForSingleObject(r.taken, INFINITE);
     }
 }
 
 void startReader() {
-    taken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE thread = taken ? CreateThread(nullptr, 0, readAheadLoop, nullptr, 0, nullptr) : nullptr;
+    HANDLE taken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    reader = taken ? new Reader{input, taken} : nullptr;
+    HANDLE thread = reader ? CreateThread(nullptr, 0, readAheadLoop, reader, 0, nullptr) : nullptr;
     if (thread == nullptr) {
         way = Way::file;  // a read that may wait is better than none
         return;
@@ -90,15 +97,15 @@ int peekedRead() {
     if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
         return GetLastError() == ERROR_BROKEN_PIPE ? end : none;
     }
-    return available > 0 ? readOne() : none;
+    return available > 0 ? readOne(input) : none;
 }
 
 int readerRead() {
-    const int byte = readAhead.load();
+    const int byte = reader->byte.load();
     if (byte == -1) return none;
     if (byte == end) return end;
-    readAhead = -1;
-    SetEvent(taken);
+    reader->byte = -1;
+    SetEvent(reader->taken);
     return byte;
 }
 
@@ -109,8 +116,7 @@ void setUp() {
     input = GetStdHandle(STD_INPUT_HANDLE);
     outputIsRedirected = !isConsole(output);
     inputIsRedirected = !isConsole(input);
-    if (!inputIsRedirected) return;
-    way = chooseWay();
+    way = inputIsRedirected ? chooseWay() : Way::ended;
     // Started now, the reader has the answer of an empty input before the first poll.
     if (way == Way::reader) startReader();
 }
@@ -150,7 +156,7 @@ int inputRead() {
     if (console::takeBreak()) return 0x00;
     switch (way) {
         case Way::file:
-            return readOne();
+            return readOne(input);
         case Way::peeked:
             return peekedRead();
         case Way::reader:

@@ -33,6 +33,8 @@ if(KRELO_TESTS)
     add_executable(krelo_unit_tests ${KRELO_UNIT_TESTS} ${KRELO_TEST_DIR}/fake_platform.cpp)
     target_link_libraries(krelo_unit_tests PRIVATE krelo_core gtest gtest_main)
     target_include_directories(krelo_unit_tests PRIVATE ${KRELO_TEST_DIR})
+    # A host path: Wine opens it through its drive for /.
+    target_compile_definitions(krelo_unit_tests PRIVATE KRELO_TEST_DATA="${KRELO_TEST_DIR}/data")
 
     add_executable(krelo_allocation_tests ${KRELO_TEST_DIR}/alloc/allocation_test.cpp
                                           ${KRELO_TEST_DIR}/fake_platform.cpp)

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The fatal report of KRELO.COM in DOSBox is DOS's own console output: written with DOS
+# 06h where the screen's cursor stood, each cell keeping its attribute, the whole screen
+# scrolling at the bottom. The page after each run is compared cell by cell and
+# attribute by attribute with the host core's model, started from the page dumped
+# before the run; so is the cursor.
+#   bash dos_fatal_report_test.sh path/to/build/krelo
+set -uo pipefail
+# shellcheck source=dos_lib.sh
+source "$(dirname "$0")/dos_lib.sh" "$1"
+
+# The code location differs between builds and sessions; check_location in dos_test.sh
+# looks at it. Here its digits are masked in a page of cells.
+mask_page_location() {  # file
+    python3 - "$1" <<'PY'
+import sys
+path = sys.argv[1]
+cells = bytearray(open(path, "rb").read())
+text = bytes(cells[0::2])
+at = text.find(b"at address ")
+if at >= 0:
+    for i in range(at + 11, at + 20):
+        cells[2 * i] = ord("-")
+open(path, "wb").write(bytes(cells))
+PY
+}
+
+# The page after a run that ends with the fatal report, against the model's page for
+# the same tail, screen and cursor as found.
+check_report_page() {  # id tail [expected-tool-arguments...]
+    local id=$1 tail=$2
+    shift 2
+    local size=4000 before=$drive/${id}A.BIN after=$drive/${id}B.BIN
+    [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
+    local row column
+    read -r row column _ < <(cursor_of "$before" "$size")
+    "$expected_tool" --size 80 25 --tail "$tail" --screen "$before" \
+        --cursor $((row + 1)) $((column + 1)) "$@" >"$work/$id.expected" 2>"$work/$id.tool"
+    head -c "$size" "$after" >"$work/$id.page"
+    mask_page_location "$work/$id.expected"
+    mask_page_location "$work/$id.page"
+    compare "$id" "$work/$id.expected" "$work/$id.page" 80
+
+    local expected actual
+    read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
+    actual=$(cursor_of "$after" "$size")
+    if [ "$actual" = "$expected" ]; then
+        echo "ok   $id cursor"
+    else
+        fail "$id: cursor (row, column from 0, shape) $actual, expected $expected"
+    fi
+}
+
+# The layout itself, stated here and not by the model: the page's rows as text (the
+# location masked, trailing blanks dropped) and the one attribute every cell has.
+check_layout() {  # id attribute-in-hex rows-file
+    local id=$1 attribute=$2 rows=$3
+    page_text "$work/$id.page" 80 | sed 's/ *$//' >"$work/$id.rows"
+    if diff "$rows" "$work/$id.rows" >"$work/$id.diff"; then
+        echo "ok   $id layout"
+    else
+        fail "$id: layout differs (< wanted, > DOSBox)"
+        cat "$work/$id.diff"
+    fi
+    local others
+    others=$(od -An -v -tx1 -w2 "$work/$id.page" | awk -v a="$attribute" '$2 != a' | wc -l)
+    [ "$others" -eq 0 ] || fail "$id: $others cells not in attribute $attribute"
+}
+
+report='Type mismatch in module ZRQKRELO at address ---------'
+prompt='Hit any key to return to system'
+
+new_drive vga
+cp "$dos/LATEKEY.COM" "$drive/"
+for i in $(seq 60); do printf '%s\r\n' "$i"; done >"$drive/LINES.TXT"
+
+# A screen full of a command's lines, the cursor on the bottom row: the report and the
+# prompt scroll the whole screen, and the key comes after the prompt emptied the buffer.
+bat "TYPE LINES.TXT"
+bat "LATEKEY 2D78"
+screen_run F1 "KRELO 3.5%%"
+# Three lines on a cleared screen: the report follows them mid-screen.
+bat "CLS"
+bat "ECHO one"
+bat "ECHO two"
+bat "ECHO three"
+bat "LATEKEY 2D78"
+screen_run F2 "KRELO 3.5%%"
+# Without the prompt (input redirected), at the bottom.
+bat "TYPE LINES.TXT"
+screen_run F3 "KRELO 1E400 < EMPTY.TXT"
+# After the clearing: the report on krelo's own grey on blue.
+bat "LATEKEY 2D78"
+screen_run F4 "KRELO 0.5"
+run_session svga_s3
+
+check_report_page F1 " 3.5%"
+{ seq 41 60; printf '%s\n' "" "$report" "" "$prompt" ""; } >"$work/F1.want"
+check_layout F1 07 "$work/F1.want"
+check_status F1 255
+check_report_page F2 " 3.5%"
+{ printf '%s\n' one two three "" "$report" "" "$prompt"; for _ in $(seq 18); do echo; done; } \
+    >"$work/F2.want"
+check_layout F2 07 "$work/F2.want"
+check_status F2 255
+check_report_page F3 " 1E400" --input ""
+{ seq 39 60; printf '%s\n' "" "Overflow${report#Type mismatch}" ""; } >"$work/F3.want"
+check_layout F3 07 "$work/F3.want"
+check_status F3 255
+check_report_page F4 " 0.5"
+check_status F4 255
+
+[ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }
+echo "all DOS fatal report checks passed"

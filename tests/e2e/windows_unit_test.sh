@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The core's unit tests, the allocation check and the console backend's own tests, built
+# with mingw-w64 as Windows programs (make windows) and run under Wine in a private prefix.
+#   bash windows_unit_test.sh path/to/build/krelo
+set -uo pipefail
+
+build=$(cd "$(dirname "$1")" && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+mingw=x86_64-w64-mingw32-g++-posix
+
+if ! command -v "$mingw" >/dev/null 2>&1; then
+    echo "SKIPPED: $mingw is not installed, so the Windows unit tests were not built" \
+        "(apt-get install g++-mingw-w64-x86-64)"
+    exit 77
+fi
+if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
+    echo "SKIPPED: wine is not installed, so the Windows unit tests were not run" \
+        "(apt-get install wine wine64)"
+    exit 77
+fi
+# Several Windows scripts may run at once: one builds while the others wait.
+if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
+    echo "FAIL: make windows"
+    exit 1
+fi
+
+work=$(mktemp -d)
+export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+mkdir -p "$HOME"
+wineserver -p
+if ! wineboot -i >"$work/wineboot.log" 2>&1; then
+    echo "FAIL: wineboot -i"
+    cat "$work/wineboot.log"
+    exit 1
+fi
+
+failures=0
+for program in krelo_unit_tests krelo_allocation_tests krelo_windows_tests; do
+    exe=$build/windows/$program.exe
+    if [ ! -f "$exe" ]; then
+        echo "FAIL: make windows gave no $exe"
+        failures=$((failures + 1))
+        continue
+    fi
+    # Standard input from nowhere: no test may wait for a console.
+    if timeout 120 wine "$exe" --gtest_brief=1 </dev/null >"$work/$program.log" 2>&1; then
+        echo "ok: $program.exe ($(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' \
+            "$work/$program.log" | head -1))"
+    else
+        echo "FAIL: $program.exe under Wine"
+        cat "$work/$program.log"
+        failures=$((failures + 1))
+    fi
+done
+exit $((failures > 0))
