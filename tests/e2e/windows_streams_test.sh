@@ -26,19 +26,19 @@ if wait_done pipe 30; then
     check_modes pipe
 fi
 
-# Tails that a shell or Wine would quote otherwise: a tab before the number, a byte above
-# 127 after it. They reach krelo.exe through the launcher's command line byte for byte.
-tails=($'\t1.5' $' 0.5\xff' ' 3.5%')
+# Tails that a shell or Wine would quote otherwise: a tab before the number, quotes, words
+# to be joined, a byte above 127. They reach krelo.exe through the launcher's command line
+# byte for byte; input at its end keeps each run to one entry, its banner shows the length.
+tails=($'\t1.5' ' "2"' ' 4 5' $' 0.5\xff' ' 3.5%')
+statuses=(0 0 0 255 255)
 for i in "${!tails[@]}"; do
     id=tail$i
     tail=${tails[$i]}
     console_run "$id" 80 25 "$tail" --stdout "$work/$id.out" --stdin "$work/empty"
     wait_done "$id" 30 || continue
     check_stream "$id" "$work/$id.out" --tail "$tail" --input ""
+    check_status "$id" "${statuses[$i]}"
 done
-check_status tail0 0
-check_status tail1 255
-check_status tail2 255
 
 # No console: Wine started with files and pipes for all three handles.
 bare() {  # id tail... (stdin as given by the caller)
