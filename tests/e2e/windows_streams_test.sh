@@ -38,6 +38,7 @@ for i in "${!tails[@]}"; do
     wait_done "$id" 30 || continue
     check_stream "$id" "$work/$id.out" --tail "$tail" --input ""
     check_status "$id" "${statuses[$i]}"
+    [ "${statuses[$i]}" = 0 ] || check_location "$id" "$work/$id.out"
 done
 
 # No console: Wine started with files and pipes for all three handles.
@@ -53,6 +54,7 @@ check_status bare-null 0
 bare bare-mismatch 3.5% </dev/null
 check_stream bare-mismatch "$work/bare-mismatch.out" --tail " 3.5%" --input ""
 check_status bare-mismatch 255
+check_location bare-mismatch "$work/bare-mismatch.out"
 # A Unix pipe that stays open and empty: it cannot be peeked under Wine, yet it must be
 # no key and no end.
 exec 3< <(exec sleep 1000)

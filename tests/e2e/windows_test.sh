@@ -46,6 +46,8 @@ for report in "${fatal[@]}"; do
     wait_done "$id" 10 || continue
     check_page "$id" 80 25 --tail " $tail"
     check_status "$id" 255
+    page_text "$work/$id.bin" 80 >"$work/$id.text"
+    check_location "$id" "$work/$id.text"
 done
 
 for size in "40 25" "132 43"; do

@@ -210,6 +210,23 @@ check_stream() {  # id file expected-tool-arguments...
     compare "$id" "$work/$id.expected-masked" "$work/$id.actual" 0
 }
 
+# The fatal report's location: an offset into krelo.exe's image that is the return
+# address of a call of fatalError.
+check_location() {  # id file
+    local location base address
+    location=$(LC_ALL=C grep -ao 'at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$2" | head -1 | cut -c12-)
+    [ -n "$location" ] || { fail "$1: no code location in the report"; return; }
+    base=$(x86_64-w64-mingw32-objdump -p "$krelo_exe" | awk '$1 == "ImageBase" { print $2 }')
+    address=$(printf '%x' $((0x$base + 0x${location/:/})))
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$krelo_exe" | awk -v at="$address:" '
+        $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
+        END { exit !found }'; then
+        echo "ok   $1 location $location"
+    else
+        fail "$1: location $location is not the return from a fatalError call"
+    fi
+}
+
 # Wine's own drawing of the console in the pane against the model's page: characters and
 # colours, where Wine draws light grey, the console's usual foreground, as the terminal's
 # default one.
