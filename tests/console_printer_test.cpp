@@ -256,3 +256,13 @@ TEST_F(Printer, FinishShowsTheCursorWhereTheReportStoppedOnce) {
 }
 
 }  // namespace
+
+// A writer after the last cell of a row ends there, not on that cell: the backend must
+// let what comes next start on the next row.
+TEST_F(Printer, FinishInThePendingColumnSaysSo) {
+    started(10, 5);
+    console.writeText(std::string(10, 'x'));
+    console.finish();
+    EXPECT_EQ(fake::machine().endRow, 1);
+    EXPECT_EQ(fake::machine().endColumn, 11);
+}

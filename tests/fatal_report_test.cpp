@@ -108,6 +108,91 @@ TEST(FatalReport, ZeroDurationPrintsTheBannerAndTheRuleThenDivisionByZero) {
     EXPECT_NE(out.find("each of  0  seconds."), std::string::npos);
 }
 
+// A screen as a shell leaves it: its lines from the top, in light grey on black.
+std::vector<krelo::platform::Cell> shellScreen(const std::vector<std::string>& lines) {
+    std::vector<krelo::platform::Cell> cells;
+    for (int r = 0; r < 25; ++r) {
+        std::string text = r < static_cast<int>(lines.size()) ? lines[r] : "";
+        text.resize(80, ' ');
+        for (unsigned char c : text) cells.push_back({c, 0x07});
+    }
+    return cells;
+}
+
+std::vector<std::string> numbers(int from, int to) {
+    std::vector<std::string> lines;
+    for (int n = from; n <= to; ++n) lines.push_back(std::to_string(n));
+    return lines;
+}
+
+// Rows of the fake display whose cells are all found (1) or none (0), else '?'.
+std::string foundRows() {
+    const auto& m = fake::machine();
+    std::string rows;
+    for (int r = 0; r < m.rows; ++r) {
+        int found = 0;
+        for (int c = 0; c < m.columns; ++c)
+            found += m.found[static_cast<std::size_t>(r * m.columns + c)];
+        rows += found == m.columns ? '1' : found == 0 ? '0' : '?';
+    }
+    return rows;
+}
+
+// Before the clearing, with the cursor on the bottom row of a full screen: the report is
+// console output there, the whole screen scrolls up under it as a shell's output does,
+// and every cell stays the screen's own. After a stop and continue at the prompt the
+// model is drawn again: the report where it was, the cells it does not know blank.
+TEST(FatalReport, OnTheBottomRowTheWholeScreenScrollsAndStaysFound) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped at the prompt" : "straight");
+        fake::reset();
+        fake::machine().commandTail = "3.5%";
+        fake::machine().cursorRow = 25;
+        fake::machine().foundScreen = shellScreen(numbers(37, 60));
+        fake::machine().awaitBrokenOff = stopped ? 1 : 0;
+        EXPECT_EQ(krelo::runProgram(), 255);
+        std::vector<std::string> rows = stopped ? std::vector<std::string>(20) : numbers(41, 60);
+        rows.insert(rows.end(), {"", "Type mismatch" + at, "", "Hit any key to return to system"});
+        EXPECT_EQ(screens::displayOf(fake::machine()), screens::expected(rows, 80, 25, 0x07));
+        EXPECT_EQ(foundRows(), std::string(25, '1'));
+        EXPECT_EQ(fake::machine().endRow, 25);
+        EXPECT_EQ(fake::machine().endColumn, 1);
+    }
+}
+
+// After the clearing the cells are the program's: the report keeps their colours, and
+// the rows the console's scroll brings in at the bottom are found ones. A stop and
+// continue at the prompt draws exactly the same again.
+TEST(FatalReport, AfterTheClearingTheReportKeepsTheColoursAndScrollsInFoundRows) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped at the prompt" : "straight");
+        fake::reset();
+        fake::machine().commandTail = "0.5";
+        fake::machine().rows = 12;
+        fake::machine().awaitBrokenOff = stopped ? 1 : 0;
+        EXPECT_EQ(krelo::runProgram(), 255);
+        auto want = screens::expected(
+            {
+                "  A counter is incremented for each of  0  seconds.",
+                "  The resulting factor varies with effective cpu speed.",
+                "  Run with and without LAN, MS Windows, etc. installed.",
+                "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
+                "         pressing any key during run will halt program.",
+                rule,
+                rule,
+                "",
+                "Division by zero" + at,
+                "",
+                "Hit any key to return to system",
+            },
+            80, 12);
+        for (int r = 10; r < 12; ++r) want.attributes[r] = std::string(80, '\x07');
+        EXPECT_EQ(screens::displayOf(fake::machine()), want);
+        EXPECT_EQ(foundRows(), "000000000011");
+        EXPECT_EQ(fake::machine().endRow, 12);
+    }
+}
+
 // A stop and continue during the prompt's wait: the screen is drawn again and the wait
 // goes on.
 TEST(FatalReport, PromptWaitBrokenOffByAStopRedrawsAndWaitsAgain) {

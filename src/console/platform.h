@@ -86,17 +86,13 @@ bool displayNeedsRedraw();
 void displayEnd(int row, int column);
 
 // ---- Console output ----------------------------------------------------------
-// The fatal report is the system's own console output, not the text area's: from the
-// writer's position, cells keep their colours, and a line end on the bottom row
-// scrolls the whole screen. Cells the program never wrote are "found": they show in
-// the system's own colours, not in their attribute.
+// The fatal report, as the system's own console output and not the text area: cells keep
+// their colours; "found" cells (never written by the program) show in the system's own.
 
-// Console output of cells at row, column (the printer gives each the attribute it
-// keeps); also used to redraw found cells.
+// Cells at row, column, each with the attribute it keeps (also redraws found rows).
 void consoleWrite(int row, int column, const Cell* cells, int count, bool found);
 
-// A console line end (13 10) from row: the next row, column 1; on the bottom row the
-// whole screen moves up one row and the new bottom row is found blanks.
+// A line end (13 10) from row; on the bottom row the whole screen scrolls up a row.
 void consoleLineEnd(int row);
 
 // ---- Keyboard ----------------------------------------------------------------

@@ -27,19 +27,19 @@ PY
 
 # The page after a run that ends with the fatal report, against the model's page for
 # the same tail, screen and cursor as found.
-check_report_page() {  # id tail [expected-tool-arguments...]
-    local id=$1 tail=$2
-    shift 2
-    local size=4000 before=$drive/${id}A.BIN after=$drive/${id}B.BIN
+check_report_page() {  # id columns tail [expected-tool-arguments...]
+    local id=$1 columns=$2 tail=$3
+    shift 3
+    local size=$((columns * 25 * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
     [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
     local row column
     read -r row column _ < <(cursor_of "$before" "$size")
-    "$expected_tool" --size 80 25 --tail "$tail" --screen "$before" \
+    "$expected_tool" --size "$columns" 25 --tail "$tail" --screen "$before" \
         --cursor $((row + 1)) $((column + 1)) "$@" >"$work/$id.expected" 2>"$work/$id.tool"
     head -c "$size" "$after" >"$work/$id.page"
     mask_page_location "$work/$id.expected"
     mask_page_location "$work/$id.page"
-    compare "$id" "$work/$id.expected" "$work/$id.page" 80
+    compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
 
     local expected actual
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
@@ -54,9 +54,9 @@ check_report_page() {  # id tail [expected-tool-arguments...]
 
 # The layout itself, stated here and not by the model: the page's rows as text (the
 # location masked, trailing blanks dropped) and the one attribute every cell has.
-check_layout() {  # id attribute-in-hex rows-file
+check_layout() {  # id attribute-in-hex rows-file [columns]
     local id=$1 attribute=$2 rows=$3
-    page_text "$work/$id.page" 80 | sed 's/ *$//' >"$work/$id.rows"
+    page_text "$work/$id.page" "${4:-80}" | sed 's/ *$//' >"$work/$id.rows"
     if diff "$rows" "$work/$id.rows" >"$work/$id.diff"; then
         echo "ok   $id layout"
     else
@@ -93,23 +93,33 @@ screen_run F3 "KRELO 1E400 < EMPTY.TXT"
 # After the clearing: the report on krelo's own grey on blue.
 bat "LATEKEY 2D78"
 screen_run F4 "KRELO 0.5"
+# 40 columns: the report wraps at the right edge on the bottom row, where the BIOS
+# scrolls at once and the model at the next character; the page is the same.
+bat "SETMODE 01"
+bat "TYPE LINES.TXT"
+screen_run F5 "KRELO 3.5%% < EMPTY.TXT"
+bat "SETMODE 03"
 run_session svga_s3
 
-check_report_page F1 " 3.5%"
+check_report_page F1 80 " 3.5%"
 { seq 41 60; printf '%s\n' "" "$report" "" "$prompt" ""; } >"$work/F1.want"
 check_layout F1 07 "$work/F1.want"
 check_status F1 255
-check_report_page F2 " 3.5%"
+check_report_page F2 80 " 3.5%"
 { printf '%s\n' one two three "" "$report" "" "$prompt"; for _ in $(seq 18); do echo; done; } \
     >"$work/F2.want"
 check_layout F2 07 "$work/F2.want"
 check_status F2 255
-check_report_page F3 " 1E400" --input ""
+check_report_page F3 80 " 1E400" --input ""
 { seq 39 60; printf '%s\n' "" "Overflow${report#Type mismatch}" ""; } >"$work/F3.want"
 check_layout F3 07 "$work/F3.want"
 check_status F3 255
-check_report_page F4 " 0.5"
+check_report_page F4 80 " 0.5"
 check_status F4 255
+check_report_page F5 40 " 3.5%" --input ""
+{ seq 40 60; printf '%s\n' "" "${report:0:40}" "${report:40}" ""; } >"$work/F5.want"
+check_layout F5 07 "$work/F5.want" 40
+check_status F5 255
 
 [ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }
 echo "all DOS fatal report checks passed"

@@ -117,6 +117,8 @@ check_page() {  # id columns rows expected-tool-arguments...
 
     local row column expected actual
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    # The pending column: DOS puts the cursor on column 1 of the next row.
+    [ "$column" -le "$columns" ] || { row=$((row + 1)) column=1; }
     expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
     actual=$(cursor_of "$after" "$size")
     if [ "$actual" = "$expected" ]; then

@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 report='Type mismatch in module ZRQKRELO at address XXXX:XXXX'
 prompt='Hit any key to return to system'
-mask_location() { sed 's/ at address [0-9A-F]\{4\}:[0-9A-F]\{4\}/ at address XXXX:XXXX/'; }
+# The code location differs from the model's; nothing else on these screens has its form.
+mask_location() { sed 's/[0-9A-F]\{4\}:[0-9A-F]\{4\}/XXXX:XXXX/'; }
 
 # found_screen FILE W H LINE...: a screen as a shell leaves it, for the model: the lines
 # from the top, blanks after them, all in light grey on black.
@@ -19,8 +20,8 @@ open(path, "wb").write(b"".join(bytes([ord(ch), 7]) for row in rows for ch in ro
 PY
 }
 
-# run_report W H ROW SHELL-COMMAND...: krelo's arguments run after the shell command in
-# a fresh pane; ROW is where the cursor stands when krelo starts.
+# run_report W H SHELL-COMMAND ARG...: in a fresh pane the shell command, then krelo with
+# the arguments in the same process, after whatever the command left on the screen.
 run_report() {
     local width=$1 height=$2
     shift 2
@@ -69,8 +70,8 @@ import re, sys
 path = sys.argv[1]
 cells = bytearray(open(path, "rb").read())
 text = bytes(cells[0::2])
-for m in re.finditer(rb"at address ", text):
-    for i in range(m.end(), m.end() + 9):
+for m in re.finditer(rb"[0-9A-F]{4}:[0-9A-F]{4}", text):
+    for i in range(m.start(), m.end()):
         cells[2 * i] = ord("X") if text[i] != ord(":") else ord(":")
 open(path, "wb").write(bytes(cells))
 PY
@@ -94,6 +95,22 @@ diff <(seq 1 40) "$WORK/history" >/dev/null || fail "the history is not the shel
 found_screen "$WORK/found_screen" 80 25 $(seq 37 60)
 expect_model 80 25 " 3.5%" 25 1 "$WORK/found_screen"
 pass "seq 60; krelo 3.5%: report and prompt at the bottom, the terminal's colours, history intact"
+
+# A stop and continue at that prompt draws the model again: the report and the prompt
+# where they were, in the terminal's colours; the shell's lines, which the model does not
+# hold, blank.
+JOB_CONTROL=1 run_report 80 25 "seq 60" 3.5%
+pid=$(krelo_pid)
+wait_for_text "$prompt" 10
+stop_krelo "$pid" || fail "krelo 3.5% at the prompt did not stop"
+kill -CONT "$pid"
+answer_prompt
+wait_for_end 10
+[ "$(status)" = 255 ] || fail "seq 60; krelo 3.5%, stopped: status $(status)"
+{ for _ in $(seq 21); do echo; done; printf '%s\n' "$report" "" "$prompt" ""; } >"$WORK/want"
+diff "$WORK/want" <(pane_rows) || fail "stopped at the prompt: the layout (< wanted, > pane)"
+expect_model 80 25 " 3.5%" 25 1 ""
+pass "seq 60; krelo 3.5%, stopped and continued at the prompt: the model drawn again"
 
 # `krelo 3.5%` after three lines: the same, mid-screen.
 run_report 80 25 "printf 'one\ntwo\nthree\n'" 3.5%
@@ -127,3 +144,21 @@ grep -q "^7/1 Division by zero in module" "$WORK/colours" ||
     fail "krelo 0.5: the rows scrolled in are not in the terminal's colours: $(cat "$WORK/colours")"
 expect_model 80 12 " 0.5" 1 1 ""
 pass "krelo 0.5: grey on blue kept, rows scrolled in the terminal's own, redrawn the same"
+
+# In 40 columns the report wraps at the right edge: on the bottom row the wrap scrolls
+# the whole screen too, and the row it brings in is the terminal's own, before and after
+# the clearing alike.
+run_report 40 25 "seq 60" 3.5%
+wait_for_text "$prompt" 10
+answer_prompt
+wait_for_end 10
+found_screen "$WORK/found_screen" 40 25 $(seq 37 60)
+expect_model 40 25 " 3.5%" 25 1 "$WORK/found_screen"
+for rows in 12 13; do
+    start_krelo 40 "$rows" 0.5
+    wait_for_text "$prompt" 10
+    answer_prompt
+    wait_for_end 10
+    expect_model 40 "$rows" " 0.5" 1 1 ""
+done
+pass "40 columns: the wrapped report as the model has it, before and after the clearing"

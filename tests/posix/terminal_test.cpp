@@ -165,6 +165,59 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
 }
 
+// The fatal report's output: the region off, found cells in the terminal's own colours,
+// the program's own in theirs, line ends that let the whole screen scroll.
+TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    platform::consoleLineEnd(4);
+    const auto report = cellsOf("Err\xC4", 0x07);
+    platform::consoleWrite(4, 1, report.data(), 4, true);
+    const auto own = cellsOf("ab", 0x17);
+    platform::consoleWrite(2, 9, own.data(), 2, false);
+    platform::consoleLineEnd(2);
+    platform::consoleLineEnd(3);
+    platform::displayFlush();
+    const std::string stream = sent();
+    platform::displayEnd(4, 1);
+    const std::string end = sent();
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(stream,
+              "\x1b[1;3r"
+              "\x1b[r"
+              "\x1b[4;1H\x1b[0m\r\n"  // the terminal's own CR before the LF
+              "Err\xe2\x94\x80"
+              "\x1b[2;9H\x1b[0;37;44mab"
+              "\x1b[2;1H\x1b[0m\r\n"
+              "\r\n");
+    EXPECT_EQ(end, "\x1b[r\x1b[4;1H\x1b[0m\x1b[?25h");
+}
+
+// A writer after the last cell of a row: the restore writes that cell again, so that the
+// terminal waits to wrap and what comes next starts the next row; the restore prepared
+// for a signal does the same.
+TEST_F(OnAPseudoTerminal, APendingColumnAtTheEndLeavesTheTerminalWaitingToWrap) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "prepared restore" : "end");
+        terminal::take();
+        krelo::posix::display::setUp({10, 4, 1, 1}, 10, 4, true);
+        platform::displayBegin();
+        const auto row = cellsOf("xxxxxxxxx\xC4", 0x17);
+        platform::displayWrite(2, 1, row.data(), 10);
+        platform::displayFlush();
+        sent();
+        if (bySignal) {
+            krelo::posix::display::leave();
+        } else {
+            platform::displayEnd(2, 11);
+        }
+        EXPECT_EQ(sent(), "\x1b[r\x1b[2;10H\x1b[0;37;44m\xe2\x94\x80\x1b[0m\x1b[?25h");
+    }
+    giveBackStandardDescriptors();
+}
+
 TEST_F(OnAPseudoTerminal, TheCursorQueryKeepsTypedKeysAndConsumesItsAnswers) {
     terminal::take();
     EXPECT_EQ(now().c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);

@@ -5,7 +5,8 @@
 //                      0Ch flush the keyboard buffer and read a key without echo
 //   video (int 10h)    00h set mode (only when the display is not in a text mode);
 //                      01h cursor shape; 02h/03h cursor position; 06h scroll up;
-//                      09h character and attribute (the bottom row); 0Fh mode;
+//                      09h character and attribute (the bottom row); 0Ah character
+//                      only (the fatal report's last column); 0Fh mode;
 //                      1130h rows (EGA and VGA only); 1002h palette; 0Bh CGA border
 //   keyboard (int 16h) 01h/00h check and read; 11h/10h on an enhanced keyboard
 //   memory             the text page (B800h, B000h in mode 7), the equipment byte
@@ -290,9 +291,18 @@ void displayEnd(int row, int column) {
 
 // ---- Console output ----------------------------------------------------------------
 
+// The BIOS teletype moves on to the next row (and scrolls) as soon as the last column is
+// written; the writer waits for the next character to do so, as a terminal does. So the
+// last column gets its character alone, the cursor staying there.
 void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
     displayCursor(row, column);  // the BIOS cursor in step with the writer
-    for (int i = 0; i < count; ++i) consoleOutput(static_cast<char>(cells[i].character));
+    for (int i = 0; i < count; ++i) {
+        if (column + i < display.columns) {
+            consoleOutput(static_cast<char>(cells[i].character));
+        } else {
+            video(0x0A00 | cells[i].character, dos::word(display.page, 0), 1);
+        }
+    }
 }
 
 void consoleLineEnd(int row) {

@@ -157,6 +157,9 @@ void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, boo
     shownColumns = realColumns < info.columns ? realColumns : info.columns;
     shownRows = realRows < info.rows ? realRows : info.rows;
     utf8 = utf8Locale;
+    begun = cursorHidden = console = terminalKnown = false;
+    terminalAttribute = -1;
+    pending.clear();
     settle(info.cursorRow, info.cursorColumn);
 }
 
@@ -249,13 +252,14 @@ void consoleWrite(int row, int column, const Cell* cells, int count, bool found)
     writeCells(row, column, cells, count, found);
 }
 
-// Blanks scrolled in by the line feed take the colours in force: the terminal's own.
+// From column 1 a line feed alone is the line end, whatever the terminal adds to it.
+// Blanks scrolled in by it take the colours in force: the terminal's own.
 void consoleLineEnd(int row) {
     if (!present() || row < 1 || row > shownRows) return;
     beginConsole();
     moveTo(row, 1);
     useColoursOf(Cell{' ', 0}, true);
-    append("\r\n");
+    append("\n");
     if (row < shownRows) ++row;
     terminalRow = row;
     terminalColumn = 1;

@@ -73,9 +73,12 @@ BOOL WINAPI onControl(DWORD type) {
     }
 }
 
-// A fault ends the process as the system decides, after the console is given back.
+// A fault ends the process as the system decides, after the console is given back. It
+// may come while this very thread holds the lock: never wait for it here.
 LONG WINAPI onFault(EXCEPTION_POINTERS*) {
-    giveBackLocked();
+    const bool locked = TryAcquireSRWLockExclusive(&lock) != FALSE;
+    giveBack();
+    if (locked) ReleaseSRWLockExclusive(&lock);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

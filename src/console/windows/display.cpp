@@ -9,6 +9,7 @@ namespace krelo::windows::display {
 namespace {
 
 constexpr int largestSide = 1024;
+constexpr int largestCallCells = 8000;  // 32 KB of CHAR_INFO
 
 HANDLE screen = INVALID_HANDLE_VALUE;
 platform::DisplayInfo facts{80, 25, 25, 1};
@@ -43,6 +44,9 @@ CHAR_INFO cellOf(platform::Cell cell) {
     return out;
 }
 
+// Older consoles refuse a call of more than 64 KiB of cells: a band of rows at a time.
+int bandOf(int columns) { return columns >= largestCallCells ? 1 : largestCallCells / columns; }
+
 void collect(int row, int fromColumn, int toColumn) {
     if (lastRow < firstRow) {
         firstRow = lastRow = row;
@@ -60,11 +64,15 @@ void collect(int row, int fromColumn, int toColumn) {
 void sendCells() {
     if (lastRow < firstRow) return;
     const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
-    const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(firstRow - 1)};
-    SMALL_RECT region{
-        static_cast<SHORT>(left + firstColumn - 1), static_cast<SHORT>(top + firstRow - 1),
-        static_cast<SHORT>(left + lastColumn - 1), static_cast<SHORT>(top + lastRow - 1)};
-    WriteConsoleOutputW(screen, window.data(), size, from, &region);
+    const int band = bandOf(lastColumn - firstColumn + 1);
+    for (int row = firstRow; row <= lastRow; row += band) {
+        const int last = row + band - 1 < lastRow ? row + band - 1 : lastRow;
+        const COORD from{static_cast<SHORT>(firstColumn - 1), static_cast<SHORT>(row - 1)};
+        SMALL_RECT region{
+            static_cast<SHORT>(left + firstColumn - 1), static_cast<SHORT>(top + row - 1),
+            static_cast<SHORT>(left + lastColumn - 1), static_cast<SHORT>(top + last - 1)};
+        WriteConsoleOutputW(screen, window.data(), size, from, &region);
+    }
     lastRow = firstRow - 1;
 }
 
@@ -93,9 +101,15 @@ platform::DisplayInfo setUp(HANDLE handle) {
 
     window.assign(static_cast<std::size_t>(facts.columns * facts.rows), cellOf({' ', 0x07}));
     const COORD size{static_cast<SHORT>(facts.columns), static_cast<SHORT>(facts.rows)};
-    SMALL_RECT region{left, top, static_cast<SHORT>(left + facts.columns - 1),
-                      static_cast<SHORT>(top + facts.rows - 1)};
-    ReadConsoleOutputW(screen, window.data(), size, COORD{0, 0}, &region);
+    const int band = bandOf(facts.columns);
+    for (int row = 1; row <= facts.rows; row += band) {
+        const int last = row + band - 1 < facts.rows ? row + band - 1 : facts.rows;
+        SMALL_RECT region{left, static_cast<SHORT>(top + row - 1),
+                          static_cast<SHORT>(left + facts.columns - 1),
+                          static_cast<SHORT>(top + last - 1)};
+        ReadConsoleOutputW(screen, window.data(), size, COORD{0, static_cast<SHORT>(row - 1)},
+                           &region);
+    }
     return facts;
 }
 
