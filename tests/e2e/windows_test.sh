@@ -3,7 +3,7 @@
 # run is compared cell by cell and attribute by attribute with the host core's model for
 # the counts it shows; so are the cursor and its shape, and the exit status. Runs of 2
 # and 4 seconds, halts by a letter, F1 and Ctrl-C, the fatal reports with their prompt
-# answered, and 40 x 25 and 132 x 43 consoles.
+# answered, 40 x 25 and 132 x 43 consoles, and an end in the pending column.
 #   bash windows_test.sh path/to/build/krelo
 set -uo pipefail
 # shellcheck source=../windows/wine_lib.sh
@@ -58,5 +58,14 @@ for size in "40 25" "132 43"; do
     check_page "$id" "$columns" "$rows" --tail " 2"
     check_status "$id" 0
 done
+
+# A run whose last entry fills its row (seven-digit counts, as under Wine, in 21 columns)
+# ends in the pending column: the cursor goes to the next row, nothing is overwritten.
+: >"$work/empty"
+console_run pending 21 25 " 1" --size 21 25 --stdin "$work/empty"
+if wait_done pending 30; then
+    check_page pending 21 25 --tail " 1" --input ""
+    check_status pending 0
+fi
 
 finish

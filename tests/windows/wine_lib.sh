@@ -162,6 +162,8 @@ check_page() {  # id columns rows expected-tool-arguments...
 
     local row column expected actual
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    # The pending column: the cursor goes to column 1 of the next row, as on DOS.
+    [ "$column" -le "$columns" ] || { row=$((row + 1)) column=1; }
     expected="$((row - 1)) $((column - 1)) $(fact "$id" before shape)"
     actual="$(fact "$id" after cursor) $(fact "$id" after shape)"
     if [ "$actual" = "$expected" ]; then
