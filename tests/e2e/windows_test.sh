@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # krelo.exe under Wine, each run in a fresh console: the console's window dumped after the
 # run is compared cell by cell and attribute by attribute with the host core's model for
-# the counts it shows; so are the cursor and its shape, and the exit status. Runs of 2
-# and 4 seconds, halts by a letter, F1 and Ctrl-C, the fatal reports with their prompt
-# answered, 40 x 25 and 132 x 43 consoles, and an end in the pending column.
+# the counts it shows; so are the cursor and its shape, the console's modes and the exit
+# status. Runs of 2 and 4 seconds, halts by a letter, F1, Right and Ctrl-C, the fatal
+# reports with their prompts answered, 40 x 25 and 132 x 43 consoles, and an end in the
+# pending column.
 #   bash windows_test.sh path/to/build/krelo
 set -uo pipefail
 # shellcheck source=../windows/wine_lib.sh
