@@ -2,7 +2,7 @@
 # krelo.exe under Wine, each run in a fresh console: the console's window dumped after the
 # run is compared cell by cell and attribute by attribute with the host core's model for
 # the counts it shows; so are the cursor and its shape, the console's modes and the exit
-# status. Runs of 2 and 4 seconds, halts by a letter, F1, Right and Ctrl-C, the fatal
+# status. Runs of 2 and 4 seconds, halts by a letter, F1, Right, Home and Ctrl-C, the fatal
 # reports with their prompts answered, 40 x 25 and 132 x 43 consoles, and an end in the
 # pending column.
 #   bash windows_test.sh path/to/build/krelo
@@ -23,13 +23,15 @@ done
 check_pane run4 80 25
 
 # A key during the run halts it after the entry of that second: the entries shown say
-# at which poll the key came.
-halts=("letter x" "f1 F1" "ctrl-c C-c" "right Right")
+# at which poll the key came. Home is sent as the bytes ESC [ H: what tmux sends for its
+# own Home key reaches Wine's console as virtual key 0.
+halts=("letter x" "f1 F1" "ctrl-c C-c" "right Right" $'home -l \e[H')
 for halt in "${halts[@]}"; do
     read -r id key <<<"$halt"
     console_run "$id" 80 25 " 9"
     wait_text "$id" "#  1 =" 20 || continue
-    keys "$key"
+    # shellcheck disable=SC2086
+    keys $key
     wait_done "$id" 20 || continue
     check_page "$id" 80 25 --tail " 9" --key-at "$(entries "$id" 80)"
     check_status "$id" 0
