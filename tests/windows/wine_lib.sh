@@ -1,0 +1,265 @@
+# Shared by the Windows scripts: sourced with the path of the host build's krelo as $1.
+# Builds krelo.exe and the tests' launcher, makes a private Wine prefix, and gives runs of
+# krelo.exe in a console of their own (a fresh tmux pane each), dumps of that console and
+# comparisons with the host core's model. Exits 77 when Wine or mingw-w64 is missing.
+
+build=$(cd "$(dirname "$1")" && pwd)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+expected_tool=$build/tests/krelo_expected_screen
+mingw=x86_64-w64-mingw32-g++
+machine_name=Wine
+
+if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
+    echo "SKIPPED: wine is not installed, so krelo.exe was not run (apt-get install wine wine64)"
+    exit 77
+fi
+if ! command -v "$mingw" >/dev/null 2>&1; then
+    echo "SKIPPED: $mingw is not installed, so krelo.exe was not built" \
+        "(apt-get install g++-mingw-w64-x86-64)"
+    exit 77
+fi
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIPPED: tmux is not installed, so krelo.exe had no console (apt-get install tmux)"
+    exit 77
+fi
+[ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
+
+# Several Windows scripts may run at once: one builds while the others wait.
+windows=$build/windows
+launcher=$windows/tests/console_dump.exe
+launcher_source=$repo/tests/windows/console_dump.cpp
+if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
+    echo "FAIL: make windows"
+    exit 1
+fi
+if ! flock "$build/windows.lock" sh -c '
+    [ "$1" -nt "$2" ] || { mkdir -p "$(dirname "$1")" &&
+        "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1.tmp" "$2" -mconsole &&
+        mv "$1.tmp" "$1"; }' sh "$launcher" "$launcher_source" "$mingw"; then
+    echo "FAIL: building the launcher $launcher"
+    exit 1
+fi
+krelo_exe=$windows/krelo.exe
+[ -f "$krelo_exe" ] || { echo "FAIL: make windows gave no $krelo_exe"; exit 1; }
+
+work=$(mktemp -d)
+socket_base=krelo-wine-$$-$RANDOM
+socket=$socket_base-0
+runs=0
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$WINEPREFIX" "$HOME"
+# A persistent server first: the prefix is made once (some seconds), then each start is fast.
+wineserver -p
+if ! wineboot -i >"$work/wineboot.log" 2>&1; then
+    echo "FAIL: wineboot -i"
+    cat "$work/wineboot.log"
+    exit 1
+fi
+
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# A Unix path as Wine's Z: drive names it.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# ---- Runs in a console ------------------------------------------------------------------
+
+# Starts krelo.exe with the command tail TAIL (bytes as given) in a
+# fresh W x H pane, through the launcher with its options; $work/ID.bin and $work/ID.txt
+# get the dump. Ctrl-C reaches the shell as SIGINT too: the wrapper ignores it.
+console_run() {  # id width height tail launcher-options...
+    local id=$1 width=$2 height=$3 tail=$4
+    shift 4
+    printf '%s' "krelo$tail" >"$work/$id.cmd"
+    local options=()
+    for option in "$@"; do
+        case $option in
+        /*) options+=("$(win_path "$option")") ;;
+        *) options+=("$option") ;;
+        esac
+    done
+    {
+        echo "trap ':' INT"
+        printf '%q ' wine "$launcher" "$(win_path "$work/$id")" "$(win_path "$krelo_exe")" \
+            "$(win_path "$work/$id.cmd")" "${options[@]}"
+        echo "2> $work/$id.err"
+        echo "echo \$? > $work/$id.done"
+        echo "exec sleep 100000"
+    } >"$work/$id.sh"
+    # A fresh server for every run: no state carried over, no race with the old one.
+    tm kill-server >/dev/null 2>&1
+    runs=$((runs + 1))
+    socket=$socket_base-$runs
+    tm new-session -d -x "$width" -y "$height" -s krelo "bash $work/$id.sh"
+}
+
+# Until the launcher has ended; false after the limit.
+wait_done() {  # id seconds
+    local tries=0
+    until [ -f "$work/$1.done" ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+        [ "$tries" -lt $(($2 * 10)) ] || { fail "$1: did not end within $2 s"; return 1; }
+    done
+}
+
+# Until Wine's drawing of the console shows TEXT.
+wait_text() {  # id text seconds
+    local tries=0
+    until tm capture-pane -p -t krelo 2>/dev/null | grep -qF -- "$2"; do
+        sleep 0.1
+        tries=$((tries + 1))
+        [ "$tries" -lt $(($3 * 10)) ] || { fail "$1: \"$2\" did not show within $3 s"; return 1; }
+    done
+}
+
+keys() { tm send-keys -t krelo "$@"; }
+
+# Two numbers from the launcher's notes, such as "before size W R cursor ROW COL shape
+# SIZE VISIBLE": fact ID before shape gives SIZE VISIBLE.
+fact() {  # id line field
+    awk -v line="$2" -v field="$3" '$1 == line {
+        for (i = 2; i < NF; i++) if ($i == field) print $(i + 1), $(i + 2)
+    }' "$work/$1.txt" 2>/dev/null
+}
+
+check_status() {  # id expected
+    local got
+    got=$(awk '$1 == "status" { print $2 }' "$work/$1.txt" 2>/dev/null)
+    if [ "$got" = "$2" ]; then
+        echo "ok   $1 status $2"
+    else
+        fail "$1: exit status ${got:-unknown}, expected $2"
+    fi
+}
+
+# The console's window after a run against the model's page for the counts it shows;
+# the cursor where the model's writer stopped, shown, with the shape it had before; the
+# console's modes as they were.
+check_page() {  # id columns rows expected-tool-arguments...
+    local id=$1 columns=$2 rows=$3
+    shift 3
+    [ -f "$work/$id.bin" ] || { fail "$id: no dump ($(cat "$work/$id.err" 2>/dev/null))"; return; }
+    local size
+    size=$(fact "$id" after size)
+    [ "$size" = "$columns $rows" ] || fail "$id: the console's window is $size, expected $columns $rows"
+    mask_page_location <"$work/$id.bin" >"$work/$id.page"
+    model "$id" "$(page_text "$work/$id.page" "$columns" | counts_in)" \
+        --size "$columns" "$rows" "$@" || { page_text "$work/$id.page" "$columns"; return; }
+    mask_page_location <"$work/$id.expected" >"$work/$id.expected-masked"
+    compare "$id" "$work/$id.expected-masked" "$work/$id.page" "$columns"
+
+    local row column expected actual
+    read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
+    # The pending column: the cursor goes to column 1 of the next row, as on DOS.
+    [ "$column" -le "$columns" ] || { row=$((row + 1)) column=1; }
+    expected="$((row - 1)) $((column - 1)) $(fact "$id" before shape)"
+    actual="$(fact "$id" after cursor) $(fact "$id" after shape)"
+    if [ "$actual" = "$expected" ]; then
+        echo "ok   $id cursor"
+    else
+        fail "$id: cursor (row, column from 0, shape size, shown) $actual, expected $expected"
+    fi
+    check_modes "$id"
+}
+
+# The console's input and output modes after the run as they were before it.
+check_modes() {  # id
+    local before after
+    before=$(fact "$1" before modes)
+    after=$(fact "$1" after modes)
+    if [ -n "$before" ] && [ "$after" = "$before" ]; then
+        echo "ok   $1 modes"
+    else
+        fail "$1: console modes (input, output) ${after:-unknown}, were ${before:-unknown}"
+    fi
+}
+
+# The fatal report's code location in a page: its digits as "-", attributes kept, so a
+# comparison leaves it out and a listing of a difference keeps its columns.
+mask_page_location() {
+    perl -0777 -pe 's{(a.t. .a.d.d.r.e.s.s. .)((?:[0-9A-F].){4}:.(?:[0-9A-F].){4})}
+        {my ($at, $digits) = ($1, $2); $digits =~ s/[0-9A-F](.)/-$1/gs; $at . $digits}gse'
+}
+
+# A page that shows nothing but the cleared screen, light grey on blue.
+check_cleared() {  # id columns rows
+    local id=$1 columns=$2 rows=$3 row
+    row=$(printf ' \x17%.0s' $(seq "$columns"))
+    for _ in $(seq "$rows"); do printf '%s' "$row"; done >"$work/$id.cleared"
+    compare "$id page" "$work/$id.cleared" "$work/$id.bin" "$columns"
+}
+
+# A redirected output against the model's stream for the counts it shows.
+check_stream() {  # id file expected-tool-arguments...
+    local id=$1 file=$2
+    shift 2
+    [ -f "$file" ] || { fail "$id: $(basename "$file") was not written"; return; }
+    model "$id" "$(counts_in <"$file")" --stream "$@" || { cat "$file"; return; }
+    mask_location <"$work/$id.expected" >"$work/$id.expected-masked"
+    mask_location <"$file" >"$work/$id.actual"
+    compare "$id" "$work/$id.expected-masked" "$work/$id.actual" 0
+}
+
+# The fatal report's location: an offset into krelo.exe's image that is the return
+# address of a call of fatalError.
+check_location() {  # id file
+    local location base address
+    location=$(LC_ALL=C grep -ao 'at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$2" | head -1 | cut -c12-)
+    [ -n "$location" ] || { fail "$1: no code location in the report"; return; }
+    base=$(x86_64-w64-mingw32-objdump -p "$krelo_exe" | awk '$1 == "ImageBase" { print $2 }')
+    address=$(printf '%x' $((0x$base + 0x${location/:/})))
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$krelo_exe" | awk -v at="$address:" '
+        $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
+        END { exit !found }'; then
+        echo "ok   $1 location $location"
+    else
+        fail "$1: location $location is not the return from a fatalError call"
+    fi
+}
+
+# Wine's own drawing of the console in the pane against the model's page: characters and
+# colours, where Wine draws light grey, the console's usual foreground, as the terminal's
+# default one.
+check_pane() {  # id columns rows
+    local id=$1
+    tm capture-pane -p -e -N -t krelo >"$work/$id.capture"
+    if python3 - "$repo/tests/e2e" "$work/$id.capture" "$work/$id.expected" "$2" "$3" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen
+capture, cells, width, height = sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+want = screen.expected_cells(cells, width, height)
+got = [[(ch, 7 if fg is None else fg, bg) for ch, fg, bg in row]
+       for row in screen.captured_cells(capture, width, height)]
+for r in range(height):
+    if want[r] != got[r]:
+        print(f"row {r + 1}: want |{screen.show(want[r])}| {want[r][0][1:]}")
+        print(f"        got  |{screen.show(got[r])}| {got[r][0][1:]}")
+sys.exit(want != got)
+EOF
+    then
+        echo "ok   $id drawn in the pane"
+    else
+        fail "$id: Wine's drawing in the pane differs from the model"
+    fi
+}
+
+finish() {
+    [ "$failures" -eq 0 ] || { echo "$failures Windows check(s) failed"; exit 1; }
+    echo "all Windows checks passed"
+}
+
+# shellcheck source=../e2e/dump_lib.sh
+source "$repo/tests/e2e/dump_lib.sh"
