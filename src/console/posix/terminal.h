@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+
 #include <string_view>
 
 namespace krelo::posix::terminal {
