@@ -9,14 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Seen from outside this file, so that all eight characters are really formed at every
+// reading: in an unnamed namespace the compiler proves nothing reads them and drops all
+// but the seconds.
+extern char text[8];
+char text[8];
+
 namespace {
 
 struct Field {
     char tens, units;
 };
-
-// Outside the function, so that all eight characters are really formed at every reading.
-char text[8];
 
 Field readField() {
     SYSTEMTIME now;
