@@ -35,9 +35,6 @@ namespace krelo::platform {
 TimeOfDay timeOfDay() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    // The system's range: it lets the half-second test fold into one compare of the
-    // milliseconds, with no division left in the count step.
-    if (now.wMilliseconds > 999) __builtin_unreachable();
     return {static_cast<std::uint8_t>(now.wHour), static_cast<std::uint8_t>(now.wMinute),
             static_cast<std::uint8_t>(now.wSecond),
             static_cast<std::uint8_t>(now.wMilliseconds / 10)};
