@@ -41,15 +41,7 @@ check_report_page() {  # id columns tail [expected-tool-arguments...]
     mask_page_location "$work/$id.page"
     compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
 
-    local expected actual
-    read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
-    expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
-    actual=$(cursor_of "$after" "$size")
-    if [ "$actual" = "$expected" ]; then
-        echo "ok   $id cursor"
-    else
-        fail "$id: cursor (row, column from 0, shape) $actual, expected $expected"
-    fi
+    check_cursor "$id" "$columns" "$size" "$before" "$after"
 }
 
 # The layout itself, stated here and not by the model: the page's rows as text (the

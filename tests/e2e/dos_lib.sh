@@ -2,26 +2,13 @@
 # KRELO.COM and its helpers, then gives DOSBox sessions on fresh drives, dump readers and
 # comparisons with the host core's model. Exits 77 when DOSBox or 16-bit g++ is missing.
 
-build=$(cd "$(dirname "$1")" && pwd)
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-expected_tool=$build/tests/krelo_expected_screen
-
 if ! command -v dosbox >/dev/null 2>&1; then
     echo "SKIPPED: dosbox is not installed, so KRELO.COM was not run (apt-get install dosbox)"
     exit 77
 fi
-if ! echo '#include <string_view>' |
-    g++ -std=c++20 -m16 -ffreestanding -fsyntax-only -x c++ - 2>/dev/null; then
-    echo "SKIPPED: g++ cannot build 16-bit code here, so KRELO.COM was not built" \
-        "(apt-get install g++-multilib)"
-    exit 77
-fi
-# Several DOS scripts may run at once: one builds KRELO.COM while the others wait.
-if ! flock "$build/dos.lock" make -s -C "$repo" dos BUILD="$build" >/dev/null; then
-    echo "FAIL: make dos"
-    exit 1
-fi
-dos=$build/dos
+# shellcheck source=dos_build.sh
+source "$(dirname "${BASH_SOURCE[0]}")/dos_build.sh" "$1"
+expected_tool=$build/tests/krelo_expected_screen
 [ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
 
 work=$(mktemp -d)
@@ -116,9 +103,15 @@ check_page() {  # id columns rows expected-tool-arguments...
         --size "$columns" "$rows" "$@" || { page_text "$work/$id.page" "$columns"; return; }
     compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
 
-    local row column expected actual
+    check_cursor "$id" "$columns" "$size" "$before" "$after"
+}
+
+# The cursor after a run where the model's writer stopped (its "cursor R C" line in the
+# tool's output), with the shape it had before the run. In the pending column DOS puts
+# the cursor on column 1 of the next row.
+check_cursor() {  # id columns page-size dump-before dump-after
+    local id=$1 columns=$2 size=$3 before=$4 after=$5 row column expected actual
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
-    # The pending column: DOS puts the cursor on column 1 of the next row.
     [ "$column" -le "$columns" ] || { row=$((row + 1)) column=1; }
     expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
     actual=$(cursor_of "$after" "$size")

@@ -4,20 +4,9 @@
 #   bash dos_no_x87_test.sh path/to/build/krelo
 set -uo pipefail
 
-build=$(cd "$(dirname "$1")" && pwd)
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-if ! echo '#include <string_view>' |
-    g++ -std=c++20 -m16 -ffreestanding -fsyntax-only -x c++ - 2>/dev/null; then
-    echo "SKIPPED: g++ cannot build 16-bit code here, so KRELO.COM was not built" \
-        "(apt-get install g++-multilib)"
-    exit 77
-fi
-# The DOS scripts build the same KRELO.COM; one at a time.
-if ! flock "$build/dos.lock" make -s -C "$repo" dos BUILD="$build" >/dev/null; then
-    echo "FAIL: make dos"
-    exit 1
-fi
-elf=$build/dos/KRELO.elf
+# shellcheck source=dos_build.sh
+source "$(dirname "$0")/dos_build.sh" "$1"
+elf=$dos/KRELO.elf
 
 # Instruction lines only; prefixes the disassembler writes before a mnemonic are passed over.
 listing=$(objdump -d -m i8086 --no-show-raw-insn "$elf") || { echo "FAIL: objdump $elf"; exit 1; }
