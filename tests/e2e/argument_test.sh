@@ -15,6 +15,7 @@ start_krelo 80 25 3.5%
 wait_for_text "Hit any key to return to system" 10
 sleep 1
 [ -e "$WORK/status" ] && fail "krelo 3.5% did not wait for a key"
+wait_for_prompt_wait
 tm send-keys -t "$PANE" Right
 wait_for_end 10
 [ "$(status)" = 255 ] || fail "krelo 3.5%: status $(status)"

@@ -30,12 +30,6 @@ run_report() {
     KRELO=sh start_krelo "$width" "$height" -c "$command; exec $(printf '%q ' "$KRELO" "$@")"
 }
 
-# The prompt drops keys typed before its wait: the key comes after that.
-answer_prompt() {
-    sleep 0.6
-    tm send-keys -t "$PANE" x
-}
-
 # Each row of the pane as its colours and its text: "default" for the terminal's own in
 # every cell, "F/B" for one PC foreground and background in every cell, else "mixed".
 row_colours() {  # width height

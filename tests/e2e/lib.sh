@@ -120,6 +120,31 @@ stop_krelo() {
     return 1
 }
 
+# wait_for_prompt_wait: until krelo blocks in the fatal report's wait for a key, a ppoll
+# with no time limit. The prompt drops keys typed before that wait, and on a busy machine
+# the wait may begin well after the prompt shows. Where /proc cannot tell (not x86-64), a
+# pause instead.
+wait_for_prompt_wait() {
+    local pid tries=0
+    pid=$(krelo_pid)
+    if [ "$(uname -m)" != x86_64 ] || [ ! -r "/proc/$pid/syscall" ]; then
+        sleep 1
+        return
+    fi
+    until awk '$1 == 271 && $4 == "0x0" { found = 1 } END { exit !found }' \
+        "/proc/$pid/syscall" 2>/dev/null; do
+        sleep 0.05
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "krelo did not come to the prompt's wait"
+    done
+}
+
+# The prompt answered with x, once it waits.
+answer_prompt() {
+    wait_for_prompt_wait
+    tm send-keys -t "$PANE" x
+}
+
 wait_for_end() { wait_for "$WORK/status" "${1:-120}"; }
 status() { cat "$WORK/status"; }
 

@@ -71,6 +71,7 @@ kill -CONT "$pid"
 sleep 0.5
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
 stty -g <"$tty" | grep -q "$(cat "$WORK/before")" && fail "prompt after a stop: terminal modes not taken again"
+wait_for_prompt_wait
 tm send-keys -t "$PANE" x
 wait_for_end 10
 [ "$(status)" = 255 ] || fail "prompt after a stop: status $(status)"

@@ -45,8 +45,7 @@ for report in "${fatal[@]}"; do
     wait_text "$id" "Hit any key" 10 || continue
     sleep 0.5
     [ -f "$work/$id.done" ] && fail "$id: ended before a key was pressed"
-    keys x
-    wait_done "$id" 10 || continue
+    answer_prompt "$id" x 20 || continue
     check_page "$id" 80 25 --tail " $tail"
     check_status "$id" 255
     page_text "$work/$id.bin" 80 >"$work/$id.text"

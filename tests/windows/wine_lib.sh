@@ -126,6 +126,19 @@ wait_text() {  # id text seconds
 
 keys() { tm send-keys -t krelo "$@"; }
 
+# A fatal report's prompt drops the keys that come before its wait begins, and on a busy
+# machine that can be well after the prompt shows: the key again each second until the
+# launcher has ended; false after the limit.
+answer_prompt() {  # id key seconds
+    local tries=0
+    until [ -f "$work/$1.done" ]; do
+        if [ $((tries % 10)) -eq 0 ]; then keys "$2"; fi
+        sleep 0.1
+        tries=$((tries + 1))
+        [ "$tries" -lt $(($3 * 10)) ] || { fail "$1: did not end within $3 s of the key"; return 1; }
+    done
+}
+
 # Two numbers from the launcher's notes, such as "before size W R cursor ROW COL shape
 # SIZE VISIBLE": fact ID before shape gives SIZE VISIBLE.
 fact() {  # id line field
