@@ -67,9 +67,11 @@ pass "krelo 3 &: waits stopped for fg, then runs normally"
 
 # A background job no shell can bring to the foreground (its group orphaned): it cannot
 # wait for the foreground, so it runs to its end without the terminal. It starts once the
-# subshell is gone: until then its group is the foreground one, whose terminal it may take.
+# subshell is gone and the shell has the terminal back: until then its group is the
+# foreground one, whose terminal it may take.
 shell 80 25
-type_line "$before; ( (sleep 0.5; exec $KRELO 2) & )"
+orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
+type_line "$before; ( sh -c '$orphaned; exec $KRELO 2' & )"
 pid=$(krelo_in_pane)
 for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
