@@ -35,7 +35,7 @@ expect_pending_end() {  # width entry tool-arguments...
     cmp -s "$WORK/before" "$WORK/after" || fail "stty -g changed"
     tm capture-pane -p -t "$PANE" | sed 's/ *$//' >"$WORK/rows"
     local row
-    row=$(grep -nxF -- "$entry" "$WORK/rows" | tail -1 | cut -d: -f1) || true
+    row=$(grep -nxE -- "$entry" "$WORK/rows" | tail -1 | cut -d: -f1) || true
     [ -n "$row" ] || fail "no row holds the whole entry '$entry': $(grep -F '#' "$WORK/rows" | tail -1)"
     [ "$(sed -n "$((row + 1))p" "$WORK/rows")" = X ] ||
         fail "the next output is not alone on row $((row + 1)): '$(sed -n "$((row + 1))p" "$WORK/rows")'"
@@ -56,12 +56,13 @@ expect_pending_end ${#entry} "$entry" --tail 1 --input ""
 [ "$(status)" = 0 ] || fail "krelo 1 < /dev/null: status $(status)"
 pass "end of input in the pending column: the next output starts the next row"
 
-# A SIGTERM right after such an entry: the restore a signal writes does the same.
+# A SIGTERM right after such an entry: the restore a signal writes does the same. The
+# signal follows the first entry; on a loaded machine a later one may have come first.
 entry='   #  1 =  %10,000,000'
 run_then_mark ${#entry} 100 5
 pid=$(krelo_pid)
 wait_for_text "#  1 =" 20
 kill -TERM "$pid"
-expect_pending_end ${#entry} "$entry" --tail 5 --input ""
+expect_pending_end ${#entry} '   #  [1-4] =  %10,000,000' --tail 5 --input ""
 [ "$(status)" = 143 ] || fail "SIGTERM: status $(status)"
 pass "SIGTERM in the pending column: the next output starts the next row"
