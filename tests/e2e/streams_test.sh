@@ -58,7 +58,9 @@ expect_stream "$WORK/out" --tail 4 --input-open
 grep -q 'The average of the  4  amounts is:' "$WORK/out" || fail "open pipe: no average"
 pass "4-second run into a file equals the model's stream"
 
-# Each entry reaches the file before the next second is measured.
+# Each entry reaches the file before the next second is measured. The file is there
+# before krelo starts, so the first look never races the shell's redirection.
+: >"$WORK/live"
 "$KRELO" 3 <&3 >"$WORK/live" &
 live=$!
 seen=""
