@@ -21,16 +21,6 @@ wait_for_banner() {
     sleep 0.2
 }
 
-# The terminal restored with the cursor where the writer stood: at the start of row 9, or
-# just after the last entry when a loaded machine let one come before the signal.
-expect_restored_at_writer() {
-    local row column
-    read -r row column < <(tm capture-pane -p -t "$PANE" | awk '
-        /^   # / { row = NR; column = length($0) + 1 }
-        END { if (row) print row, column; else print 9, 1 }')
-    expect_terminal_restored "$row" "$column" 25
-}
-
 # No core files in the test's folder.
 through no_core 'ulimit -c 0'
 for signal in ALRM USR1 USR2 ABRT XCPU VTALRM PROF PWR SYS IO STKFLT RTMIN RTMIN+5 RTMAX \

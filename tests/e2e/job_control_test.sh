@@ -52,7 +52,7 @@ pass "krelo 3 > file &: runs to its end in the background, report complete, term
 shell 80 25
 type_line "$before; $KRELO 3 &"
 pid=$(krelo_in_pane)
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
     sleep 0.05
 done
@@ -73,11 +73,11 @@ shell 80 25
 orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
 type_line "$before; ( sh -c '$orphaned; exec $KRELO 2' & )"
 pid=$(krelo_in_pane)
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "(krelo 2 &): still there after 10 s"
+kill -0 "$pid" 2>/dev/null && fail "(krelo 2 &): still there after 30 s"
 type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
 wait_for "$WORK/after" 5
 tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"

@@ -160,6 +160,16 @@ expect_terminal_restored() {
     [ "$(cursor_state)" = "$want" ] || fail "cursor/region '$(cursor_state)', want '$want'"
 }
 
+# The terminal restored, after a run cut short, with the cursor where the writer stood:
+# just after the last entry shown, or at the start of row 9 before the first.
+expect_restored_at_writer() {
+    local row column
+    read -r row column < <(tm capture-pane -p -t "$PANE" | awk '
+        /^   # / { row = NR; column = length($0) + 1 }
+        END { if (row) print row, column; else print 9, 1 }')
+    expect_terminal_restored "$row" "$column" 25
+}
+
 # expect_screen W H [expected_screen options...]: the capture equals the model's screen
 # for the counts the pane shows. With MASK_DIGITS=1 digits match any digit (for screens
 # too small to keep the counts in view). The model's end position goes to

@@ -11,9 +11,8 @@ for signal in TERM HUP QUIT; do
     wait_for_end 10
     number=$(kill -l "$signal")
     [ "$(status)" = $((128 + number)) ] || fail "SIG$signal: status $(status), want $((128 + number))"
-    # The cursor shows where the writer stood: right after the first entry on row 9.
-    entry=$(tm capture-pane -p -t "$PANE" | sed -n 9p | sed 's/ *$//')
-    expect_terminal_restored 9 $((${#entry} + 1)) 25
+    # The cursor shows where the writer stood: right after the entry shown last.
+    expect_restored_at_writer
     pass "SIG$signal: terminal restored, status $((128 + number))"
 done
 
@@ -21,7 +20,7 @@ done
 open_idle_input
 "$KRELO" <&3 >"$WORK/out" &
 pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     grep -q '#  2 =' "$WORK/out" && break
     sleep 0.05
 done

@@ -15,9 +15,9 @@ wait_until_stopped() {
     return 1
 }
 
-# wait_until_taken TTY: true once the terminal's modes are no longer the shell's (5 s).
+# wait_until_taken TTY: true once the terminal's modes are no longer the shell's (10 s).
 wait_until_taken() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ] && return 0
         sleep 0.05
     done

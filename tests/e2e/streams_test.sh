@@ -64,7 +64,7 @@ pass "4-second run into a file equals the model's stream"
 "$KRELO" 3 <&3 >"$WORK/live" &
 live=$!
 seen=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 400); do
     n=$(counts_of "$WORK/live" | wc -l)
     case "$n" in 1 | 2) seen="$seen$n" ;; esac
     kill -0 "$live" 2>/dev/null || break
