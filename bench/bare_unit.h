@@ -2,7 +2,11 @@
 // seconds digits taken and compared, a counter raised. The yardstick for the program.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <time.h>
+#endif
 
 #include <cstdint>
 
@@ -12,13 +16,29 @@ struct Field {
     char tens, units;
 };
 
-inline Field readField(char (&text)[8]) {
+// The time of day as each system's program reads it, hundredths included.
+struct Clock {
+    int hours, minutes, seconds, hundredths;
+};
+
+inline Clock readClock() {
+#ifdef _WIN32
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
+#else
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     tm local;
     localtime_r(&now.tv_sec, &local);
-    int hours = local.tm_hour, minutes = local.tm_min, seconds = local.tm_sec;
-    if (now.tv_nsec / 10000000 >= 50 && ++seconds == 60) {
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+#endif
+}
+
+inline Field readField(char (&text)[8]) {
+    const Clock now = readClock();
+    int hours = now.hours, minutes = now.minutes, seconds = now.seconds;
+    if (now.hundredths >= 50 && ++seconds == 60) {
         seconds = 0;
         if (++minutes == 60) {
             minutes = 0;

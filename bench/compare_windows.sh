@@ -19,7 +19,7 @@ done
 mkdir -p "$(dirname "$minimal")"
 # The same compiler and optimisation as krelo.exe's release build.
 compiler=$(command -v x86_64-w64-mingw32-g++-posix || echo x86_64-w64-mingw32-g++)
-"$compiler" -std=c++20 -O2 -static -o "$minimal" "$here/minimal_loop_windows.cpp"
+"$compiler" -std=c++20 -O2 -static -o "$minimal" "$here/minimal_loop.cpp"
 
 work=$(mktemp -d)
 socket=krelo-bench-$$

@@ -1,6 +1,7 @@
 // A minimal measuring loop of the same unit: for N seconds (default 5), wait for a
 // boundary, count readings to the next one; prints the average. Compared with krelo's
-// own average by bench/compare_with_minimal.sh.
+// own average by bench/compare_with_minimal.sh, and, built with mingw-w64, with
+// krelo.exe's by bench/compare_windows.sh.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -206,21 +206,11 @@ TEST(FatalReport, AfterTheClearingTheReportKeepsTheColoursAndScrollsInFoundRows)
         fake::machine().rows = 12;
         fake::machine().awaitBrokenOff = stopped ? 1 : 0;
         EXPECT_EQ(krelo::runProgram(), 255);
-        auto want = screens::expected(
-            {
-                "  A counter is incremented for each of  0  seconds.",
-                "  The resulting factor varies with effective cpu speed.",
-                "  Run with and without LAN, MS Windows, etc. installed.",
-                "  Usage: krelo  [ 1 - 999 ]   ...default is 30 seconds.",
-                "         pressing any key during run will halt program.",
-                rule,
-                rule,
-                "",
-                "Division by zero" + at,
-                "",
-                "Hit any key to return to system",
-            },
-            80, 12);
+        // The banner's first rule and blank row have scrolled off the top.
+        Lines rows = banner("0") + Lines{rule, "", "Division by zero" + at, "",
+                                         "Hit any key to return to system"};
+        rows.erase(rows.begin(), rows.begin() + 2);
+        auto want = screens::expected(rows, 80, 12);
         for (int r = 10; r < 12; ++r) want.attributes[r] = std::string(80, '\x07');
         EXPECT_EQ(screens::displayOf(fake::machine()), want);
         EXPECT_EQ(foundRows(), "000000000011");

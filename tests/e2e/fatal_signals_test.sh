@@ -29,11 +29,7 @@ for signal in ALRM USR1 USR2 ABRT XCPU VTALRM PROF PWR SYS IO STKFLT RTMIN RTMIN
     pid=$(krelo_pid)
     wait_for_banner
     kill -s "$signal" "$pid"
-    wait_for_end 10
-    want=$((128 + $(kill -l "$signal")))
-    [ "$(status)" = "$want" ] || fail "SIG$signal: status $(status), want $want"
-    expect_restored_at_writer
-    pass "SIG$signal sent: terminal restored, status $want"
+    expect_ended_by "$signal" "SIG$signal sent"
 done
 
 # A signal whose default dumps core still does, after the terminal was given back.
@@ -52,11 +48,7 @@ export ASAN_OPTIONS=$asan_options"
     start_krelo 80 25
     wait_for_banner
     touch "$WORK/fault"
-    wait_for_end 10
-    want=$((128 + $(kill -l "$signal")))
-    [ "$(status)" = "$want" ] || fail "$fault raised: status $(status), want $want"
-    expect_restored_at_writer
-    pass "$fault raised by krelo itself: terminal restored, status $want"
+    expect_ended_by "$signal" "$fault raised by krelo itself"
 done
 
 # A report file that reaches the file-size limit loses the rest; the run goes on to its end.

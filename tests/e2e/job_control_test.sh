@@ -52,11 +52,7 @@ pass "krelo 3 > file &: runs to its end in the background, report complete, term
 shell 80 25
 type_line "$before; $KRELO 3 &"
 pid=$(krelo_in_pane)
-for _ in $(seq 1 300); do
-    [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
-    sleep 0.05
-done
-[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "krelo 3 &: not stopped in the background"
+poll 15 is_stopped "$pid" || fail "krelo 3 &: not stopped in the background"
 tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 &: the screen was taken in the background"
 type_line "fg; $after"
 wait_for_end 30
@@ -73,11 +69,7 @@ shell 80 25
 orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
 type_line "$before; ( sh -c '$orphaned; exec $KRELO 2' & )"
 pid=$(krelo_in_pane)
-for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "(krelo 2 &): still there after 30 s"
+poll 30 is_gone "$pid" || fail "(krelo 2 &): still there after 30 s"
 type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
 wait_for "$WORK/after" 5
 tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"

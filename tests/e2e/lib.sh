@@ -109,15 +109,25 @@ wait_for_text() {
     done
 }
 
-# stop_krelo PID: sends SIGTSTP and waits (up to 2.5 s) until the process is stopped;
+# poll SECONDS COMMAND...: true once COMMAND succeeds, tried every 0.05 s; false when it
+# has not within SECONDS.
+poll() {
+    local tries=$(($1 * 20))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+is_stopped() { [ "$(ps -o stat= -p "$1" | cut -c1)" = T ]; }
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# stop_krelo PID: sends SIGTSTP and waits (up to 3 s) until the process is stopped;
 # false when it did not stop.
 stop_krelo() {
     kill -TSTP "$1"
-    for _ in $(seq 1 50); do
-        [ "$(ps -o stat= -p "$1" | cut -c1)" = T ] && return 0
-        sleep 0.05
-    done
-    return 1
+    poll 3 is_stopped "$1"
 }
 
 # wait_for_prompt_wait: until krelo blocks in the fatal report's wait for a key, a ppoll
@@ -125,24 +135,31 @@ stop_krelo() {
 # the wait may begin well after the prompt shows. Where /proc cannot tell (not x86-64), a
 # pause instead.
 wait_for_prompt_wait() {
-    local pid tries=0
+    local pid
     pid=$(krelo_pid)
     if [ "$(uname -m)" != x86_64 ] || [ ! -r "/proc/$pid/syscall" ]; then
         sleep 1
         return
     fi
-    until awk '$1 == 271 && $4 == "0x0" { found = 1 } END { exit !found }' \
-        "/proc/$pid/syscall" 2>/dev/null; do
-        sleep 0.05
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "krelo did not come to the prompt's wait"
-    done
+    poll 10 in_prompt_wait "$pid" || fail "krelo did not come to the prompt's wait"
+}
+in_prompt_wait() {
+    awk '$1 == 271 && $4 == "0x0" { found = 1 } END { exit !found }' "/proc/$1/syscall" 2>/dev/null
 }
 
 # The prompt answered with x, once it waits.
 answer_prompt() {
     wait_for_prompt_wait
     tm send-keys -t "$PANE" x
+}
+
+# After the prompt was answered: status 255, the key not echoed, the modes as before.
+expect_prompt_answered() {  # what
+    wait_for_end 10
+    [ "$(status)" = 255 ] || fail "$1: status $(status)"
+    tm capture-pane -p -t "$PANE" | grep -q "^Hit any key to return to systemx" &&
+        fail "$1: the key was echoed"
+    cmp -s "$WORK/before" "$WORK/after" || fail "$1: stty -g changed"
 }
 
 wait_for_end() { wait_for "$WORK/status" "${1:-120}"; }
@@ -168,6 +185,16 @@ expect_restored_at_writer() {
         /^   # / { row = NR; column = length($0) + 1 }
         END { if (row) print row, column; else print 9, 1 }')
     expect_terminal_restored "$row" "$column" 25
+}
+
+# After a run ended by SIGNAL: status 128 + its number, the terminal restored with the
+# cursor where the writer stood.
+expect_ended_by() {  # signal what
+    wait_for_end 10
+    local want=$((128 + $(kill -l "$1")))
+    [ "$(status)" = "$want" ] || fail "$2: status $(status), want $want"
+    expect_restored_at_writer
+    pass "$2: terminal restored, status $want"
 }
 
 # expect_screen W H [expected_screen options...]: the capture equals the model's screen

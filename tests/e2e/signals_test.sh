@@ -8,12 +8,7 @@ for signal in TERM HUP QUIT; do
     pid=$(krelo_pid)
     wait_for_text "#  1 =" 10
     kill -s "$signal" "$pid"
-    wait_for_end 10
-    number=$(kill -l "$signal")
-    [ "$(status)" = $((128 + number)) ] || fail "SIG$signal: status $(status), want $((128 + number))"
-    # The cursor shows where the writer stood: right after the entry shown last.
-    expect_restored_at_writer
-    pass "SIG$signal: terminal restored, status $((128 + number))"
+    expect_ended_by "$signal" "SIG$signal"
 done
 
 # Redirected output holds every entry printed before the signal.
@@ -70,12 +65,8 @@ kill -CONT "$pid"
 sleep 0.5
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
 stty -g <"$tty" | grep -q "$(cat "$WORK/before")" && fail "prompt after a stop: terminal modes not taken again"
-wait_for_prompt_wait
-tm send-keys -t "$PANE" x
-wait_for_end 10
-[ "$(status)" = 255 ] || fail "prompt after a stop: status $(status)"
-tm capture-pane -p -t "$PANE" | grep -q "^Hit any key to return to systemx" && fail "the key was echoed"
-cmp -s "$WORK/before" "$WORK/after" || fail "prompt after a stop: stty -g changed"
+answer_prompt
+expect_prompt_answered "prompt after a stop"
 pass "SIGTSTP and SIGCONT at the prompt: the wait goes on without echo, 255"
 
 # The terminal going away (its window closed) during a run or at the fatal report's
@@ -85,10 +76,6 @@ for case in ":#  1 =" "3.5%:Hit any key"; do
     pid=$(krelo_pid)
     wait_for_text "${case#*:}" 10
     tm kill-server
-    for _ in $(seq 1 60); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && fail "krelo ${case%%:*} still runs 3 s after its terminal went away"
+    poll 3 is_gone "$pid" || fail "krelo ${case%%:*} still runs 3 s after its terminal went away"
     pass "terminal gone (${case#*:}): krelo ends"
 done

@@ -6,23 +6,8 @@ source "$(dirname "$0")/lib.sh"
 REAL_KRELO=$KRELO
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
 
-# wait_until_stopped PID: true once the process is stopped (within 10 s).
-wait_until_stopped() {
-    for _ in $(seq 1 200); do
-        [ "$(ps -o stat= -p "$1" | cut -c1)" = T ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-# wait_until_taken TTY: true once the terminal's modes are no longer the shell's (10 s).
-wait_until_taken() {
-    for _ in $(seq 1 200); do
-        [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# taken TTY: the terminal's modes are no longer the shell's.
+taken() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }
 
 # SIGSTOP, then what a shell does for a stopped job: its own modes back and its own text
 # on the screen; then SIGCONT as `fg` sends it.
@@ -31,11 +16,11 @@ pid=$(krelo_pid)
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
 wait_for_text "#  1 =" 10
 kill -STOP "$pid"
-wait_until_stopped "$pid" || fail "SIGSTOP did not stop krelo"
+poll 10 is_stopped "$pid" || fail "SIGSTOP did not stop krelo"
 stty "$(cat "$WORK/before")" <"$tty"
 printf '\033[2J\033[Hscribbled over while stopped' >"$tty"
 kill -CONT "$pid"
-wait_until_taken "$tty" || fail "after SIGSTOP and SIGCONT the terminal was not taken again"
+poll 10 taken "$tty" || fail "after SIGSTOP and SIGCONT the terminal was not taken again"
 tm send-keys -t "$PANE" x
 wait_for_end 20
 [ "$(status)" = 0 ] || fail "after SIGSTOP and SIGCONT: status $(status)"
@@ -56,12 +41,9 @@ chmod +x "$WORK/stopping"
 KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 3.5%
 pid=$(krelo_pid)
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
-wait_until_stopped "$pid" || fail "the prompt's wait was not stopped"
+poll 10 is_stopped "$pid" || fail "the prompt's wait was not stopped"
 kill -CONT "$pid"
-wait_until_taken "$tty" || fail "a stop just before the prompt's wait left it in the shell's modes"
-tm send-keys -t "$PANE" x
-wait_for_end 10
-[ "$(status)" = 255 ] || fail "stop before the prompt's wait: status $(status)"
-tm capture-pane -p -t "$PANE" | grep -q "^Hit any key to return to systemx" && fail "the key was echoed"
-cmp -s "$WORK/before" "$WORK/after" || fail "stop before the prompt's wait: stty -g changed"
+poll 10 taken "$tty" || fail "a stop just before the prompt's wait left it in the shell's modes"
+answer_prompt
+expect_prompt_answered "stop before the prompt's wait"
 pass "a stop just before the prompt's wait: taken again on SIGCONT, one key ends it, 255"

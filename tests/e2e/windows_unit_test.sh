@@ -24,17 +24,8 @@ if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev
     exit 1
 fi
 
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
-mkdir -p "$HOME"
-wineserver -p
-if ! wineboot -i >"$work/wineboot.log" 2>&1; then
-    echo "FAIL: wineboot -i"
-    cat "$work/wineboot.log"
-    exit 1
-fi
+# shellcheck source=../windows/wine_prefix.sh
+source "$repo/tests/windows/wine_prefix.sh"
 
 failures=0
 for program in krelo_unit_tests krelo_allocation_tests krelo_windows_tests; do

@@ -42,27 +42,13 @@ fi
 krelo_exe=$windows/krelo.exe
 [ -f "$krelo_exe" ] || { echo "FAIL: make windows gave no $krelo_exe"; exit 1; }
 
-work=$(mktemp -d)
 socket_base=krelo-wine-$$-$RANDOM
 socket=$socket_base-0
 runs=0
 tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-export WINEDEBUG=-all WINEPREFIX=$work/prefix HOME=$work/home LANG=C.UTF-8 LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    wineserver -k >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$WINEPREFIX" "$HOME"
-# A persistent server first: the prefix is made once (some seconds), then each start is fast.
-wineserver -p
-if ! wineboot -i >"$work/wineboot.log" 2>&1; then
-    echo "FAIL: wineboot -i"
-    cat "$work/wineboot.log"
-    exit 1
-fi
+wine_before_exit() { tm kill-server >/dev/null 2>&1; }
+# shellcheck source=wine_prefix.sh
+source "$repo/tests/windows/wine_prefix.sh"
 
 failures=0
 fail() {
