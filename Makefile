@@ -4,43 +4,50 @@ ASAN_BUILD ?= build-asan
 ARGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,)
+CMAKE_FLAGS ?=
+# Given on every configure, so that CI's -Werror reaches a build tree made before.
+CONFIGURE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,) $(CMAKE_FLAGS)
+# Builds that ctest starts (the DOS and Windows programs) use as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all build run test asan-test bench install deb clean dos windows format format-check
+.PHONY: all configure build run test asan-test bench install deb clean dos windows release \
+    release-check format format-check
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+configure:
+	cmake -S . -B $(BUILD) $(CONFIGURE_FLAGS)
 
-build: $(BUILD)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	$(BUILD)/krelo $(ARGS)
 
+# A tree without the tests (no GoogleTest) fails here, with what to install.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if [ -f $(BUILD)/tests-off.txt ]; then echo "make test: $$(cat $(BUILD)/tests-off.txt)" >&2; exit 1; fi
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 asan-test:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKRELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) $(CONFIGURE_FLAGS) -DKRELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@if [ -f $(ASAN_BUILD)/tests-off.txt ]; then echo "make asan-test: $$(cat $(ASAN_BUILD)/tests-off.txt)" >&2; exit 1; fi
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 bench:
-	cmake -S . -B $(BUILD)-bench -DKRELO_BENCH=ON -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD)-bench $(CONFIGURE_FLAGS) -DKRELO_BENCH=ON -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	bash bench/run.sh $(BUILD)-bench
 
 # KRELO.COM for DOS, from the same core with the DOS backend, into $(BUILD)/dos.
-dos:
-	$(MAKE) -f src/console/dos/dos.mk OUT=$(abspath $(BUILD))/dos $(if $(CI),WERROR=1,)
+dos: configure
+	cmake --build $(BUILD) --target krelo_dos
 
 # krelo.exe for Windows, from the same core with the console backend, into $(BUILD)/windows;
 # with mingw-w64 (g++-mingw-w64-x86-64), the core's unit tests as Windows programs beside it.
-windows:
-	cmake -S . -B $(BUILD)/windows -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
-	cmake --build $(BUILD)/windows -j $(JOBS)
+windows: configure
+	cmake --build $(BUILD) --target krelo_windows_build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -48,6 +55,14 @@ install: build
 # The Debian package, into $(BUILD).
 deb: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
+
+# Every release file, built and checked, into dist/ (cmake/release/release.sh).
+release:
+	bash cmake/release/release.sh
+
+# The release archives built a second time in another folder and compared byte for byte.
+release-check:
+	bash cmake/release/release.sh --reproduce
 
 # The layout of every C++ file is clang-format's.
 format:

@@ -43,14 +43,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions; without it
-# the package names what the program links against, unversioned.
+# dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions; CPack needs
+# `file` to find the binaries to give it. Without them the package names what the program
+# links against, unversioned.
 find_program(KRELO_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KRELO_DPKG_SHLIBDEPS)
+find_program(KRELO_FILE file)
+if(KRELO_DPKG_SHLIBDEPS AND NOT KRELO_FILE)
+  message(WARNING "dpkg-shlibdeps is there but `file` is not (apt-get install file): "
+    "the package's Depends is given by hand, unversioned")
+endif()
+if(KRELO_DPKG_SHLIBDEPS AND KRELO_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
-  if(KRELO_TINFO_LIBRARY MATCHES "tinfo")
+  if(KRELO_TINFO_TARGET)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
   elseif(KRELO_TINFO_LIBRARY)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libncursesw6 | libncurses6")

@@ -1,5 +1,6 @@
-# Sourced by the DOS scripts with the path of the host build's krelo as $1: builds
-# KRELO.COM and its helpers into $build/dos, or exits 77 when g++ cannot make 16-bit code.
+# Sourced by the DOS scripts with the path of the host build's krelo as $1: finds
+# KRELO.COM and its helpers in $build/dos (made by the build.dos fixture, the krelo_dos
+# target), or exits 77 when g++ cannot make 16-bit code.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -9,9 +10,5 @@ if ! echo '#include <string_view>' |
         "(apt-get install g++-multilib)"
     exit 77
 fi
-# Several DOS scripts may run at once: one builds KRELO.COM while the others wait.
-if ! flock "$build/dos.lock" make -s -C "$repo" dos BUILD="$build" >/dev/null; then
-    echo "FAIL: make dos"
-    exit 1
-fi
 dos=$build/dos
+[ -f "$dos/KRELO.COM" ] || { echo "FAIL: no $dos/KRELO.COM (cmake --build: target krelo_dos)"; exit 1; }

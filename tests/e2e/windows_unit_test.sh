@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The core's unit tests, the allocation check and the console backend's own tests, built
-# with mingw-w64 as Windows programs (make windows) and run under Wine in a private prefix.
+# with mingw-w64 as Windows programs (the krelo_windows_build target) and run under Wine in a private prefix.
 #   bash windows_unit_test.sh path/to/build/krelo
 set -uo pipefail
 
@@ -18,11 +18,6 @@ if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1;
         "(apt-get install wine wine64)"
     exit 77
 fi
-# Several Windows scripts may run at once: one builds while the others wait.
-if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
-    echo "FAIL: make windows"
-    exit 1
-fi
 
 # shellcheck source=../windows/wine_prefix.sh
 source "$repo/tests/windows/wine_prefix.sh"
@@ -31,7 +26,7 @@ failures=0
 for program in krelo_unit_tests krelo_allocation_tests krelo_windows_tests; do
     exe=$build/windows/$program.exe
     if [ ! -f "$exe" ]; then
-        echo "FAIL: make windows gave no $exe"
+        echo "FAIL: no $exe (cmake --build: target krelo_windows_build)"
         failures=$((failures + 1))
         continue
     fi

@@ -1,5 +1,5 @@
 # Shared by the Windows scripts: sourced with the path of the host build's krelo as $1.
-# Builds krelo.exe and the tests' launcher, makes a private Wine prefix, and gives runs of
+# Takes krelo.exe from the krelo_windows_build target, builds the tests' launcher, makes a private Wine prefix, and gives runs of
 # krelo.exe in a console of their own (a fresh tmux pane each), dumps of that console and
 # comparisons with the host core's model. Exits 77 when Wine or mingw-w64 is missing.
 
@@ -24,14 +24,10 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 [ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
 
-# Several Windows scripts may run at once: one builds while the others wait.
+# Several Windows scripts may run at once: one builds the launcher while the others wait.
 windows=$build/windows
 launcher=$windows/tests/console_dump.exe
 launcher_source=$repo/tests/windows/console_dump.cpp
-if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
-    echo "FAIL: make windows"
-    exit 1
-fi
 if ! flock "$build/windows.lock" sh -c '
     [ "$1" -nt "$2" ] || { mkdir -p "$(dirname "$1")" &&
         "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1.tmp" "$2" -mconsole &&
@@ -40,7 +36,7 @@ if ! flock "$build/windows.lock" sh -c '
     exit 1
 fi
 krelo_exe=$windows/krelo.exe
-[ -f "$krelo_exe" ] || { echo "FAIL: make windows gave no $krelo_exe"; exit 1; }
+[ -f "$krelo_exe" ] || { echo "FAIL: no $krelo_exe (cmake --build: target krelo_windows_build)"; exit 1; }
 
 socket_base=krelo-wine-$$-$RANDOM
 socket=$socket_base-0

@@ -1,0 +1,44 @@
+# KRELO.COM and krelo.exe, built from this tree as targets of their own: krelo_dos
+# (src/console/dos/dos.mk, into dos/) and krelo_windows_build (a mingw-w64 build tree in
+# windows/). Neither is part of `all`; the DOS and Windows tests get them through their
+# fixtures (tests/CMakeLists.txt). Each is defined only where its compiler can build it.
+
+# g++ in its 16-bit mode, freestanding: what the DOS build needs of the compiler.
+file(WRITE ${PROJECT_BINARY_DIR}/m16_check.cpp "#include <string_view>\n")
+execute_process(
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -m16 -ffreestanding -fsyntax-only
+          ${PROJECT_BINARY_DIR}/m16_check.cpp
+  RESULT_VARIABLE KRELO_M16_RESULT OUTPUT_QUIET ERROR_QUIET)
+find_program(KRELO_MAKE NAMES gmake make)
+if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_MAKE)
+  add_custom_target(krelo_dos
+    COMMAND ${KRELO_MAKE} -s -f ${PROJECT_SOURCE_DIR}/src/console/dos/dos.mk
+            OUT=${PROJECT_BINARY_DIR}/dos CXX=${CMAKE_CXX_COMPILER}
+            $<$<BOOL:${KRELO_WERROR}>:WERROR=1>
+    COMMENT "Building KRELO.COM and the DOS test helpers"
+    VERBATIM USES_TERMINAL)
+  set(KRELO_DOS_TARGET krelo_dos)
+else()
+  add_custom_target(krelo_dos
+    COMMAND ${CMAKE_COMMAND} -E echo "g++ cannot build 16-bit code here (apt-get install g++-multilib)"
+    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+  set(KRELO_DOS_TARGET "")
+endif()
+
+find_program(KRELO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+if(KRELO_MINGW_CXX)
+  # The same options as this tree, with the Windows toolchain.
+  add_custom_target(krelo_windows_build
+    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows
+            -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+            -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=${KRELO_TESTS}
+    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows
+    COMMENT "Building krelo.exe and its unit tests with mingw-w64"
+    VERBATIM USES_TERMINAL)
+  set(KRELO_WINDOWS_TARGET krelo_windows_build)
+else()
+  add_custom_target(krelo_windows_build
+    COMMAND ${CMAKE_COMMAND} -E echo "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)"
+    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+  set(KRELO_WINDOWS_TARGET "")
+endif()
