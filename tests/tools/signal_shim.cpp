@@ -39,6 +39,24 @@ __attribute__((noinline)) int overflow(int depth) {
     return overflow(depth + 1) + frame[0];
 }
 
+// The machine's own breakpoint instruction, so that SIGTRAP comes from the processor;
+// where none is known here, the signal is raised.
+void trap() {
+#if defined(__i386__) || defined(__x86_64__)
+    __asm__ volatile("int3");
+#elif defined(__aarch64__)
+    __asm__ volatile("brk #0");
+#elif defined(__arm__) && defined(__thumb__)
+    // The Linux breakpoint in Thumb state.
+    __asm__ volatile(".inst.n 0xde01");
+#elif defined(__arm__)
+    // The Linux breakpoint in Arm state.
+    __asm__ volatile(".inst 0xe7f001f0");
+#else
+    raise(SIGTRAP);
+#endif
+}
+
 [[noreturn]] void fault(const char* kind) {
     if (std::strcmp(kind, "SEGV") == 0) {
         volatile std::uintptr_t address = 0;
@@ -61,7 +79,7 @@ __attribute__((noinline)) int overflow(int depth) {
     } else if (std::strcmp(kind, "ILL") == 0) {
         __builtin_trap();
     } else if (std::strcmp(kind, "TRAP") == 0) {
-        __asm__ volatile("int3");
+        trap();
     } else if (std::strcmp(kind, "ABRT") == 0) {
         std::abort();
     }
