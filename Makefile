@@ -58,11 +58,11 @@ deb: build
 
 # Every release file, built and checked, into dist/ (cmake/release/release.sh).
 release:
-	bash cmake/release/release.sh
+	JOBS=$(JOBS) bash cmake/release/release.sh
 
 # The release archives built a second time in another folder and compared byte for byte.
 release-check:
-	bash cmake/release/release.sh --reproduce
+	JOBS=$(JOBS) bash cmake/release/release.sh --reproduce
 
 # The layout of every C++ file is clang-format's.
 format:

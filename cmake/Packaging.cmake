@@ -24,7 +24,8 @@ else()
   install(FILES ${KRELO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-set(KRELO_MAINTAINER "krelo developers <krelo@example.org>"
+# Also the Maintainer of the release packages (cmake/release/release.sh reads it here).
+set(KRELO_MAINTAINER "The krelo developers <maintainers@krelo.invalid>"
   CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)

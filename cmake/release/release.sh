@@ -1,0 +1,474 @@
+#!/usr/bin/env bash
+# make release: every release file into dist/, each built from the source archive and
+# checked before it counts. Linux here: a static archive and a Debian package per
+# target, the source archive; then the Windows and DOS files (windows.sh, dos.sh, where
+# present); then SHA256SUMS over all of them.
+#   bash cmake/release/release.sh               build, test and check everything
+#   bash cmake/release/release.sh --reproduce   build the files again from a clone in
+#                                               another folder, tests left out, and
+#                                               compare them byte for byte with dist/
+# Environment: KRELO_RELEASE_TRIPLES (the Linux targets, default all four),
+# KRELO_RELEASE_BUILD (build trees), JOBS, KRELO_MAINTAINER, KRELO_RELEASE_SKIP_TESTS=1.
+set -euo pipefail
+export LC_ALL=C TZ=UTC
+
+KRELO_SOURCE=${KRELO_SOURCE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+export KRELO_SOURCE
+cd "$KRELO_SOURCE"
+KRELO_VERSION=$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+export KRELO_VERSION
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1798156800)
+fi
+export SOURCE_DATE_EPOCH
+export DIST=${DIST:-$KRELO_SOURCE/dist}
+export KRELO_RELEASE_BUILD=${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}
+JOBS=${JOBS:-$(nproc)}
+triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu armv7-linux-gnueabihf}
+# One Maintainer for every package: the one of cmake/Packaging.cmake.
+maintainer=${KRELO_MAINTAINER:-$(sed -n 's/^set(KRELO_MAINTAINER "\([^"]*\)".*/\1/p' cmake/Packaging.cmake)}
+[ -n "$maintainer" ] || { echo "release: no KRELO_MAINTAINER in cmake/Packaging.cmake" >&2; exit 1; }
+skip_tests=${KRELO_RELEASE_SKIP_TESTS:-}
+V=$KRELO_VERSION
+R=$KRELO_RELEASE_BUILD
+
+step() { printf '\n== %s\n' "$*"; }
+die() { echo "release: $*" >&2; exit 1; }
+checks=0
+ok() { checks=$((checks + 1)); echo "ok: $*"; }
+
+# ---- Two releases from two folders ----------------------------------------------------
+if [ "${1:-}" = --reproduce ]; then
+    [ -f "$DIST/SHA256SUMS" ] || die "no $DIST/SHA256SUMS: run make release first"
+    other=$(mktemp -d /tmp/krelo-reproduce.XXXXXX)
+    step "a second release in $other, without tests"
+    git clone -q --no-hardlinks "$KRELO_SOURCE" "$other/krelo"
+    [ "$(git -C "$other/krelo" rev-parse HEAD)" = "$(git rev-parse HEAD)" ] || die "clone differs"
+    started=$SECONDS
+    env -u KRELO_SOURCE -u DIST -u KRELO_RELEASE_BUILD KRELO_RELEASE_SKIP_TESTS=1 \
+        JOBS="$JOBS" bash "$other/krelo/cmake/release/release.sh" >"$other/release.log" 2>&1 ||
+        { tail -30 "$other/release.log"; die "the second release failed (log: $other/release.log)"; }
+    echo "second release: $((SECONDS - started)) s"
+    differ=0
+    for f in "$DIST"/*; do
+        name=$(basename "$f")
+        if cmp -s "$f" "$other/krelo/dist/$name"; then
+            echo "same: $name"
+        else
+            echo "DIFFERENT: $name"
+            differ=$((differ + 1))
+        fi
+    done
+    (cd "$other/krelo/dist" && ls) | while read -r name; do
+        [ -e "$DIST/$name" ] || echo "DIFFERENT: $name only in the second release"
+    done
+    [ "$differ" -eq 0 ] || die "$differ file(s) differ between $DIST and $other/krelo/dist"
+    rm -rf "$other"
+    echo "ok: both releases are byte for byte the same"
+    exit 0
+fi
+
+# ---- The source --------------------------------------------------------------------
+step "krelo $V, commit time $SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%F))"
+git rev-parse --git-dir >/dev/null 2>&1 || die "not a git checkout: the source archive comes from git"
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    # KRELO_RELEASE_DIRTY=1 for trying this script out: the files are still the commit's.
+    [ -n "${KRELO_RELEASE_DIRTY:-}" ] ||
+        die "uncommitted changes: a release is made of one commit (git stash or commit first)"
+    echo "release: uncommitted changes left out: the files are of commit $(git rev-parse --short HEAD)"
+fi
+grep -q "^## \[$V\] - " CHANGELOG.md || die "CHANGELOG.md has no entry for $V"
+grep -q "\"krelo $V\"" doc/krelo.1 || die "doc/krelo.1 does not name version $V"
+
+rm -rf "$DIST"
+mkdir -p "$DIST" "$R"
+source_tar=$DIST/krelo-$V.tar.gz
+git archive --format=tar --prefix="krelo-$V/" HEAD | gzip -n -9 >"$source_tar"
+# Every build below starts from the unpacked archive, without git: that it builds is
+# checked along the way, and no build path of this checkout reaches a binary.
+src=$R/src/krelo-$V
+rm -rf "$R/src"
+mkdir -p "$R/src"
+tar -xzf "$source_tar" -C "$R/src"
+[ ! -e "$src/.git" ] || die "the source archive holds .git"
+ok "krelo-$V.tar.gz"
+
+# ---- Per target -------------------------------------------------------------------
+deb_arch() {
+    case $1 in
+    x86_64-linux-gnu) echo amd64 ;;
+    i686-linux-gnu) echo i386 ;;
+    aarch64-linux-gnu) echo arm64 ;;
+    armv7-linux-gnueabihf) echo armhf ;;
+    *) die "unknown target $1" ;;
+    esac
+}
+# Binutils that read the target's files.
+tool() {  # triple tool
+    case $1 in
+    aarch64-linux-gnu) echo "aarch64-linux-gnu-$2" ;;
+    armv7-linux-gnueabihf) echo "arm-linux-gnueabihf-$2" ;;
+    *) echo "$2" ;;
+    esac
+}
+# What file(1) says of a program of the target.
+machine_of() {
+    case $1 in
+    x86_64-linux-gnu) echo "ELF 64-bit LSB pie executable, x86-64" ;;
+    i686-linux-gnu) echo "ELF 32-bit LSB pie executable, Intel 80386" ;;
+    aarch64-linux-gnu) echo "ELF 64-bit LSB pie executable, ARM aarch64" ;;
+    armv7-linux-gnueabihf) echo "ELF 32-bit LSB pie executable, ARM, EABI5" ;;
+    esac
+}
+foreign() { [ "$1" = aarch64-linux-gnu ] || [ "$1" = armv7-linux-gnueabihf ]; }
+
+# The configure options of one target: toolchain, the target's terminfo, and flags that
+# keep build paths out of the binary.
+configure() {  # triple build-dir options...
+    local triple=$1 dir=$2
+    shift 2
+    local options=(-S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELO_RELEASE=ON
+        -DKRELO_WERROR=ON)
+    if [ "$triple" != x86_64-linux-gnu ]; then
+        local toolchain=$src/cmake/toolchain-$triple.cmake
+        [ -f "$toolchain" ] || die "no toolchain file cmake/toolchain-$triple.cmake"
+        options+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+    fi
+    rm -rf "$dir"
+    cmake "${options[@]}" "$@" >"$dir.configure.log" 2>&1 ||
+        { cat "$dir.configure.log"; die "configure $dir"; }
+}
+
+prefix_map="-ffile-prefix-map=$src=/usr/src/krelo-$V -ffile-prefix-map=$R=/usr/src"
+hardening_cxx="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fPIE"
+hardening_ld="-pie -Wl,-z,relro -Wl,-z,now"
+
+highest_glibc() {  # binary
+    objdump -T "$1" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1
+}
+needed() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }' | sort | tr '\n' ' '; }
+
+# The checks a binary of the target must pass where it can run here: the fatal report,
+# a redirected run, and the terminfo database found (monochrome for vt100, colour for
+# xterm-256color) through a pseudo-terminal of script(1).
+run_checks() {  # triple binary what
+    local triple=$1 binary=$2 what=$3 status=0 out
+    foreign "$triple" && return 0
+    out=$(setsid -w "$binary" '3.5%' </dev/null 2>&1) || status=$?
+    [ "$status" -eq 255 ] || die "$what: the fatal report ended with $status, not 255"
+    [[ $out =~ Type\ mismatch\ in\ module\ ZRQKRELO ]] || die "$what: no fatal report: $out"
+    local t
+    for t in vt100 xterm-256color; do
+        TERM=$t timeout 30 script -qec "$binary ' 1'" /dev/null </dev/null >"$R/term-$t.out" 2>&1 ||
+            die "$what: the run with TERM=$t failed"
+    done
+    grep -aq $'\e\[0;37;40m' "$R/term-vt100.out" && ! grep -aq $'\e\[0;37;44m' "$R/term-vt100.out" ||
+        die "$what: TERM=vt100 was not shown in monochrome (no terminfo database found?)"
+    grep -aq $'\e\[0;37;44m' "$R/term-xterm-256color.out" ||
+        die "$what: TERM=xterm-256color was not shown in colour"
+    ok "$what: fatal report 255, vt100 monochrome, xterm-256color colour"
+}
+
+# Tests of the tree: natively the whole suite but the DOS and Windows programs (their
+# own files are tested from their zips) and the set-up check that builds a tree of its
+# own; under the emulator what can run there.
+run_tests() {  # triple build-dir
+    local triple=$1 dir=$2
+    [ -n "$skip_tests" ] && return 0
+    local selection=(-E '^(build\.|e2e\.(dos|windows)_|packaging\.without_gtest$)')
+    if foreign "$triple"; then
+        selection=(-L "${KRELO_QEMU_LABEL:-qemu}")
+    fi
+    local started=$SECONDS
+    if ! ctest --test-dir "$dir" --no-tests=error -j "$JOBS" "${selection[@]}" \
+        >"$dir.tests.log" 2>&1; then
+        grep -E 'tests passed|Failed|Not Run|\*\*\*' "$dir.tests.log" | tail -40
+        die "$triple: tests failed (log: $dir.tests.log)"
+    fi
+    ok "$triple: $(grep -o '[0-9]*% tests passed.*' "$dir.tests.log") in $((SECONDS - started)) s"
+}
+
+# A folder with the program, its page and texts, packed the same way on every machine.
+pack_tar() {  # folder archive
+    local folder=$1 archive=$2
+    find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+        --format=gnu -C "$(dirname "$folder")" -cf - "$(basename "$folder")" | gzip -n -9 >"$archive"
+}
+
+make_tarball() {  # triple
+    local triple=$1 dir=$R/tar-$1
+    step "$triple: static archive"
+    configure "$triple" "$dir" -DKRELO_STATIC=ON $([ -n "$skip_tests" ] && echo -DKRELO_TESTS=OFF) \
+        -DCMAKE_CXX_FLAGS="$prefix_map"
+    cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
+    run_tests "$triple" "$dir"
+    local name=krelo-$V-$triple
+    local folder=$R/pack/$name
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    # Exactly the tested binary, stripped.
+    "$(tool "$triple" strip)" --strip-all --remove-section=.comment -o "$folder/krelo" "$dir/krelo"
+    cp "$src/doc/krelo.1" "$src/README.md" "$src/LICENSE" "$src/CHANGELOG.md" "$folder/"
+    chmod 755 "$folder" "$folder/krelo"
+    chmod 644 "$folder"/{krelo.1,README.md,LICENSE,CHANGELOG.md}
+    pack_tar "$folder" "$DIST/$name.tar.gz"
+    check_tarball "$triple" "$dir/krelo"
+}
+
+check_tarball() {  # triple tested-binary
+    local triple=$1 tested=$2 name=krelo-$V-$1
+    local x=$R/check/$name
+    rm -rf "$R/check"
+    mkdir -p "$R/check"
+    tar -xzf "$DIST/$name.tar.gz" -C "$R/check"
+    local listing
+    listing=$(tar -tvzf "$DIST/$name.tar.gz" | awk '{ print $1, $2, $6 }')
+    [ "$listing" = "drwxr-xr-x 0/0 $name/
+-rw-r--r-- 0/0 $name/CHANGELOG.md
+-rw-r--r-- 0/0 $name/LICENSE
+-rw-r--r-- 0/0 $name/README.md
+-rwxr-xr-x 0/0 $name/krelo
+-rw-r--r-- 0/0 $name/krelo.1" ] || die "$name.tar.gz holds:
+$listing"
+    "$(tool "$triple" strip)" --strip-all --remove-section=.comment -o "$R/check/tested" "$tested"
+    cmp -s "$R/check/tested" "$x/krelo" || die "$name: the archived binary is not the tested one"
+    file -b "$x/krelo" | grep -q "$(machine_of "$triple")" || die "$name: $(file -b "$x/krelo")"
+    local libs glibc
+    libs=$(needed "$x/krelo")
+    for lib in $libs; do
+        case $lib in
+        libc.so.6 | libm.so.6 | ld-linux*.so.* | libdl.so.2) ;;
+        *) die "$name: needs $lib; only glibc may stay shared (needs: $libs)" ;;
+        esac
+    done
+    glibc=$(highest_glibc "$x/krelo")
+    [ "$(printf '%s\n2.34\n' "$glibc" | sort -V | tail -1)" = 2.34 ] ||
+        die "$name: needs glibc $glibc, more than 2.34"
+    ok "$name.tar.gz: tested binary, needs only $libs(glibc $glibc)"
+    run_checks "$triple" "$x/krelo" "$name.tar.gz"
+    if foreign "$triple" && [ -z "$skip_tests" ]; then
+        local foreign_check=$src/cmake/release/test-foreign.sh
+        [ -f "$foreign_check" ] || die "no cmake/release/test-foreign.sh for $triple"
+        bash "$foreign_check" "$triple" "$x/krelo" || die "$name: test-foreign.sh failed"
+        ok "$name.tar.gz: test-foreign.sh"
+    fi
+}
+
+# ---- Debian packages --------------------------------------------------------------
+# The upstream entry of this version as a Debian changelog.
+debian_changelog() {
+    echo "krelo ($V) unstable; urgency=medium"
+    echo
+    awk -v v="$V" '
+        $0 ~ "^## \\[" v "\\]" { on = 1; next }
+        on && /^## / { exit }
+        on && /^- / { sub(/^- /, ""); if (item) print item; item = "  * " $0; next }
+        on && /^  / && item { sub(/^ +/, ""); item = item " " $0; next }
+        END { if (item) print item }' "$src/CHANGELOG.md" | fold -s -w 78 | sed 's/^\([^ ]\)/    \1/'
+    echo
+    echo " -- $maintainer  $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
+}
+
+debian_copyright() {
+    cat <<EOF
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: krelo
+Upstream-Contact: $maintainer
+
+Files: *
+Copyright: 2026 The krelo developers
+License: Expat
+
+License: Expat
+EOF
+    sed -n '/^Permission/,$p' "$src/LICENSE" | sed 's/^$/./; s/^/ /'
+}
+
+# Depends where dpkg-shlibdeps cannot see the target's packages: from what the binary
+# needs, with the lowest versions its symbols allow.
+hand_depends() {  # binary
+    local binary=$1 glibc cxx depends
+    glibc=$(highest_glibc "$binary")
+    depends="libc6 (>= $glibc)"
+    for lib in $(needed "$binary"); do
+        case $lib in
+        libstdc++.so.6)
+            cxx=$(objdump -T "$binary" | grep -o 'GLIBCXX_3\.4\.[0-9]*' | sort -uV | tail -1)
+            depends+=", libstdc++6 (>= $(gcc_of "$cxx"))" ;;
+        libgcc_s.so.1) depends+=", libgcc-s1 (>= 3.0)" ;;
+        libtinfo.so.6) depends+=", libtinfo6 (>= 6)" ;;
+        libc.so.6 | libm.so.6 | ld-linux*) ;;
+        *) die "no package known for $lib" ;;
+        esac
+    done
+    echo "$depends"
+}
+gcc_of() {  # GLIBCXX_3.4.N: the GCC release that brought it
+    local n=${1##*.}
+    if [ "$n" -ge 30 ]; then echo 12
+    elif [ "$n" -ge 29 ]; then echo 11
+    elif [ "$n" -ge 28 ]; then echo 10
+    elif [ "$n" -ge 26 ]; then echo 9
+    else echo 5; fi
+}
+
+make_deb() {  # triple
+    local triple=$1 arch dir=$R/deb-$1
+    arch=$(deb_arch "$triple")
+    step "$triple: krelo_${V}_$arch.deb"
+    configure "$triple" "$dir" -DKRELO_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS="$prefix_map $hardening_cxx" -DCMAKE_EXE_LINKER_FLAGS="$hardening_ld"
+    cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
+    local root=$R/debroot-$arch doc
+    rm -rf "$root"
+    DESTDIR=$root cmake --install "$dir" --prefix /usr >/dev/null
+    "$(tool "$triple" strip)" --strip-all --remove-section=.comment --remove-section=.note \
+        "$root/usr/bin/krelo"
+    doc=$root/usr/share/doc/krelo
+    mkdir -p "$doc" "$root/DEBIAN"
+    debian_copyright >"$doc/copyright"
+    debian_changelog | gzip -n -9 >"$doc/changelog.gz"
+    local depends
+    if [ "$arch" = amd64 ] && command -v dpkg-shlibdeps >/dev/null; then
+        mkdir -p "$R/shlibdeps/debian"
+        printf 'Source: krelo\n\nPackage: krelo\nArchitecture: any\n' >"$R/shlibdeps/debian/control"
+        depends=$(cd "$R/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/krelo" 2>/dev/null |
+            sed -n 's/^shlibs:Depends=//p')
+        [ -n "$depends" ] || die "dpkg-shlibdeps gave nothing"
+    else
+        depends=$(hand_depends "$root/usr/bin/krelo")
+    fi
+    find "$root" -type d -exec chmod 755 {} +
+    find "$root/usr" -type f -exec chmod 644 {} +
+    chmod 755 "$root/usr/bin/krelo"
+    cat >"$root/DEBIAN/control" <<EOF
+Package: krelo
+Version: $V
+Architecture: $arch
+Maintainer: $maintainer
+Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
+Depends: $depends
+Section: utils
+Priority: optional
+Description: rough figure for the effective speed of the machine
+ krelo counts, for each of a chosen number of seconds, how many times one
+ fixed unit of work fits into one clock second: read the time of day, make
+ its text, compare its seconds digits, add one. It prints the counts and
+ their average in a report on the terminal, for comparing runs of one
+ machine idle and loaded.
+EOF
+    chmod 644 "$root/DEBIAN/control"
+    find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    local deb=$DIST/krelo_${V}_$arch.deb
+    dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
+    check_deb "$triple" "$deb"
+}
+
+check_deb() {  # triple deb
+    local triple=$1 deb=$2 arch name
+    arch=$(deb_arch "$triple")
+    name=$(basename "$deb")
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || die "$name: wrong Architecture"
+    local contents
+    contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
+    [ "$contents" = "drwxr-xr-x root/root ./
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/krelo
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/krelo/
+-rw-r--r-- root/root ./usr/share/doc/krelo/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/krelo/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz" ] || die "$name holds:
+$contents"
+    local x=$R/check-deb
+    rm -rf "$x"
+    dpkg-deb -x "$deb" "$x"
+    needed "$x/usr/bin/krelo" | grep -q 'libtinfo.so.6' || die "$name: libtinfo is not linked dynamically"
+    file -b "$x/usr/bin/krelo" | grep -q "$(machine_of "$triple")" || die "$name: $(file -b "$x/usr/bin/krelo")"
+    run_checks "$triple" "$x/usr/bin/krelo" "$name (unpacked)"
+    if foreign "$triple" && [ -z "$skip_tests" ]; then
+        local sysroot=/usr/aarch64-linux-gnu qemu=qemu-aarch64-static status=0
+        if [ "$arch" = armhf ]; then
+            sysroot=/usr/arm-linux-gnueabihf qemu=qemu-arm-static
+        fi
+        LD_LIBRARY_PATH=${KRELO_CROSS_TINFO:-$R/tinfo-$arch} "$qemu" -L "$sysroot" \
+            "$x/usr/bin/krelo" '3.5%' </dev/null >/dev/null 2>&1 || status=$?
+        [ "$status" -eq 255 ] || die "$name: under $qemu the fatal report ended with $status"
+        ok "$name (unpacked): fatal report 255 under $qemu"
+    fi
+    if command -v lintian >/dev/null; then
+        local tags
+        tags=$(lintian --pedantic -I -E "$deb" 2>&1) || true
+        [ -z "$tags" ] || die "lintian on $name:
+$tags"
+        ok "$name: Architecture $arch, Depends: $(dpkg-deb -f "$deb" Depends); lintian --pedantic -I -E: no tag"
+    else
+        die "lintian is not installed (apt-get install lintian)"
+    fi
+    # Installed and removed for real where that is allowed: the package of this machine.
+    if [ "$arch" = "$(dpkg --print-architecture)" ] && [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ]; then
+        if dpkg-query -W krelo >/dev/null 2>&1; then
+            die "krelo is installed on this machine already: not replacing it"
+        fi
+        dpkg -i "$deb" >/dev/null || die "dpkg -i $name"
+        local status=0
+        setsid -w /usr/bin/krelo '3.5%' </dev/null >/dev/null 2>&1 || status=$?
+        man -w krelo >/dev/null 2>&1 || [ ! -x /usr/bin/man ] || die "$name: man krelo finds no page"
+        dpkg -r krelo >/dev/null || die "dpkg -r krelo"
+        [ "$status" -eq 255 ] || die "$name: installed krelo gave $status for the fatal report"
+        [ ! -e /usr/bin/krelo ] || die "$name: /usr/bin/krelo left after dpkg -r"
+        ok "$name: installed with dpkg, run, removed"
+    fi
+}
+
+# ---- Every target ------------------------------------------------------------------
+started=$SECONDS
+for triple in $triples; do
+    arch=$(deb_arch "$triple")
+    if foreign "$triple"; then
+        export KRELO_CROSS_TINFO=$R/tinfo-$arch
+        bash "$src/cmake/release/cross-tinfo.sh" "$arch" "$KRELO_CROSS_TINFO" >/dev/null ||
+            die "no libtinfo for $arch"
+    fi
+    make_tarball "$triple"
+    make_deb "$triple"
+    unset KRELO_CROSS_TINFO
+done
+echo "Linux files: $((SECONDS - started)) s"
+
+# The source archive builds with make alone, without git (the trees above were made with
+# cmake from it; this is the command a user types).
+if [ -z "$skip_tests" ]; then
+    step "source archive: make in an unpacked copy"
+    rm -rf "$R/from-source"
+    mkdir -p "$R/from-source"
+    tar -xzf "$source_tar" -C "$R/from-source"
+    make -C "$R/from-source/krelo-$V" build JOBS="$JOBS" CMAKE_FLAGS=-DKRELO_TESTS=OFF \
+        >"$R/from-source.log" 2>&1 || { tail -30 "$R/from-source.log"; die "make in krelo-$V failed"; }
+    [ -x "$R/from-source/krelo-$V/build/krelo" ] || die "make in krelo-$V built no krelo"
+    ok "krelo-$V.tar.gz: make builds krelo without git"
+fi
+
+# ---- Windows and DOS --------------------------------------------------------------
+for part in windows dos; do
+    script=$KRELO_SOURCE/cmake/release/$part.sh
+    if [ -f "$script" ]; then
+        step "$part"
+        bash "$script" "$DIST" || die "$part.sh failed"
+    fi
+done
+
+# ---- Sums ----------------------------------------------------------------------------
+step "SHA256SUMS"
+(cd "$DIST" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
+    xargs sha256sum >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+ok "SHA256SUMS over $(($(wc -l <"$DIST/SHA256SUMS"))) files"
+
+step "dist/"
+(cd "$DIST" && ls -l --time-style=+ | awk 'NR > 1 { printf "%10d  %s\n", $5, $NF }')
+echo "release: $checks checks passed in $SECONDS s"
