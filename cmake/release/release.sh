@@ -123,10 +123,11 @@ machine_of() {
 foreign() { [ "$1" = aarch64-linux-gnu ] || [ "$1" = armv7-linux-gnueabihf ]; }
 
 # The configure options of one target: toolchain, the target's terminfo, and flags that
-# keep build paths out of the binary.
-configure() {  # triple build-dir options...
-    local triple=$1 dir=$2
-    shift 2
+# keep build paths out of the binary. The flags go through CXXFLAGS and LDFLAGS, which
+# CMake adds to the toolchain file's own.
+configure() {  # triple build-dir cxxflags ldflags options...
+    local triple=$1 dir=$2 cxxflags=$3 ldflags=$4
+    shift 4
     local options=(-S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELO_RELEASE=ON
         -DKRELO_WERROR=ON)
     if [ "$triple" != x86_64-linux-gnu ]; then
@@ -135,7 +136,7 @@ configure() {  # triple build-dir options...
         options+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
     fi
     rm -rf "$dir"
-    cmake "${options[@]}" "$@" >"$dir.configure.log" 2>&1 ||
+    CXXFLAGS="$cxxflags" LDFLAGS="$ldflags" cmake "${options[@]}" "$@" >"$dir.configure.log" 2>&1 ||
         { cat "$dir.configure.log"; die "configure $dir"; }
 }
 
@@ -199,8 +200,8 @@ pack_tar() {  # folder archive
 make_tarball() {  # triple
     local triple=$1 dir=$R/tar-$1
     step "$triple: static archive"
-    configure "$triple" "$dir" -DKRELO_STATIC=ON $([ -n "$skip_tests" ] && echo -DKRELO_TESTS=OFF) \
-        -DCMAKE_CXX_FLAGS="$prefix_map"
+    configure "$triple" "$dir" "$prefix_map" "" -DKRELO_STATIC=ON \
+        $([ -n "$skip_tests" ] && echo -DKRELO_TESTS=OFF)
     cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
     run_tests "$triple" "$dir"
     local name=krelo-$V-$triple
@@ -265,7 +266,7 @@ debian_changelog() {
         on && /^## / { exit }
         on && /^- / { sub(/^- /, ""); if (item) print item; item = "  * " $0; next }
         on && /^  / && item { sub(/^ +/, ""); item = item " " $0; next }
-        END { if (item) print item }' "$src/CHANGELOG.md" | fold -s -w 78 | sed 's/^\([^ ]\)/    \1/'
+        END { if (item) print item }' "$src/CHANGELOG.md" | fold -s -w 76 | sed 's/ *$//; s/^\([^ ]\)/    \1/'
     echo
     echo " -- $maintainer  $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
 }
@@ -294,7 +295,7 @@ hand_depends() {  # binary
     for lib in $(needed "$binary"); do
         case $lib in
         libstdc++.so.6)
-            cxx=$(objdump -T "$binary" | grep -o 'GLIBCXX_3\.4\.[0-9]*' | sort -uV | tail -1)
+            cxx=$(objdump -T "$binary" | grep -o 'GLIBCXX_3\.4[.0-9]*' | sort -uV | tail -1)
             depends+=", libstdc++6 (>= $(gcc_of "$cxx"))" ;;
         libgcc_s.so.1) depends+=", libgcc-s1 (>= 3.0)" ;;
         libtinfo.so.6) depends+=", libtinfo6 (>= 6)" ;;
@@ -305,7 +306,9 @@ hand_depends() {  # binary
     echo "$depends"
 }
 gcc_of() {  # GLIBCXX_3.4.N: the GCC release that brought it
-    local n=${1##*.}
+    local n=${1#GLIBCXX_3.4}
+    n=${n#.}
+    n=${n:-0}
     if [ "$n" -ge 30 ]; then echo 12
     elif [ "$n" -ge 29 ]; then echo 11
     elif [ "$n" -ge 28 ]; then echo 10
@@ -317,8 +320,7 @@ make_deb() {  # triple
     local triple=$1 arch dir=$R/deb-$1
     arch=$(deb_arch "$triple")
     step "$triple: krelo_${V}_$arch.deb"
-    configure "$triple" "$dir" -DKRELO_TESTS=OFF \
-        -DCMAKE_CXX_FLAGS="$prefix_map $hardening_cxx" -DCMAKE_EXE_LINKER_FLAGS="$hardening_ld"
+    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF
     cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
     local root=$R/debroot-$arch doc
     rm -rf "$root"
@@ -339,6 +341,17 @@ make_deb() {  # triple
     else
         depends=$(hand_depends "$root/usr/bin/krelo")
     fi
+    if [ "$arch" = arm64 ]; then
+        # clang for arm64, with glibc 2.36's headers, turns every fortifiable call of
+        # this program into the plain one: each has a length it can prove safe, or a
+        # buffer of unknown size (snprintf into a fixed array; read into a caller's
+        # buffer). The build has -D_FORTIFY_SOURCE=2 all the same (the armhf build keeps
+        # a checked call); lintian cannot tell that from the symbols.
+        mkdir -p "$root/usr/share/lintian/overrides"
+        printf '%s\n' "# clang folds every fortified call here: all are provably in bounds" \
+            "krelo: hardening-no-fortify-functions [usr/bin/krelo]" \
+            >"$root/usr/share/lintian/overrides/krelo"
+    fi
     find "$root" -type d -exec chmod 755 {} +
     find "$root/usr" -type f -exec chmod 644 {} +
     chmod 755 "$root/usr/bin/krelo"
@@ -358,7 +371,8 @@ Description: rough figure for the effective speed of the machine
  their average in a report on the terminal, for comparing runs of one
  machine idle and loaded.
 EOF
-    chmod 644 "$root/DEBIAN/control"
+    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+    chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
     find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     local deb=$DIST/krelo_${V}_$arch.deb
     dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
@@ -372,7 +386,7 @@ check_deb() {  # triple deb
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || die "$name: wrong Architecture"
     local contents
     contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
-    [ "$contents" = "drwxr-xr-x root/root ./
+    local expected="drwxr-xr-x root/root ./
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/krelo
@@ -380,10 +394,18 @@ drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/krelo/
 -rw-r--r-- root/root ./usr/share/doc/krelo/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/krelo/copyright
+-rw-r--r-- root/root ./usr/share/doc/krelo/copyright"
+    if [ "$arch" = arm64 ]; then
+        expected+="
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/krelo"
+    fi
+    expected+="
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz" ] || die "$name holds:
+-rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz"
+    [ "$contents" = "$expected" ] || die "$name holds:
 $contents"
     local x=$R/check-deb
     rm -rf "$x"
@@ -403,7 +425,8 @@ $contents"
     fi
     if command -v lintian >/dev/null; then
         local tags
-        tags=$(lintian --pedantic -I -E "$deb" 2>&1) || true
+        # Only its note on running as root is left out: it is no tag.
+        tags=$(lintian --pedantic -I -E "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!') || true
         [ -z "$tags" ] || die "lintian on $name:
 $tags"
         ok "$name: Architecture $arch, Depends: $(dpkg-deb -f "$deb" Depends); lintian --pedantic -I -E: no tag"
