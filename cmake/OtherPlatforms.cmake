@@ -1,7 +1,8 @@
 # KRELO.COM and krelo.exe, built from this tree as targets of their own: krelo_dos
 # (src/console/dos/dos.mk, into dos/) and krelo_windows_build (a mingw-w64 build tree in
 # windows/). Neither is part of `all`; the DOS and Windows tests get them through their
-# fixtures (tests/CMakeLists.txt). Each is defined only where its compiler can build it.
+# fixtures (tests/CMakeLists.txt). Each is defined only where its compiler can build it,
+# and only in a native build: a cross build's tests are of its own target.
 
 # g++ in its 16-bit mode, freestanding: what the DOS build needs of the compiler.
 file(WRITE ${PROJECT_BINARY_DIR}/m16_check.cpp "#include <string_view>\n")
@@ -10,7 +11,8 @@ execute_process(
           ${PROJECT_BINARY_DIR}/m16_check.cpp
   RESULT_VARIABLE KRELO_M16_RESULT OUTPUT_QUIET ERROR_QUIET)
 find_program(KRELO_MAKE NAMES gmake make)
-if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_MAKE)
+if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_MAKE
+   AND NOT CMAKE_CROSSCOMPILING)
   add_custom_target(krelo_dos
     COMMAND ${KRELO_MAKE} -s -f ${PROJECT_SOURCE_DIR}/src/console/dos/dos.mk
             OUT=${PROJECT_BINARY_DIR}/dos CXX=${CMAKE_CXX_COMPILER}
@@ -26,7 +28,7 @@ else()
 endif()
 
 find_program(KRELO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
-if(KRELO_MINGW_CXX)
+if(KRELO_MINGW_CXX AND NOT CMAKE_CROSSCOMPILING)
   # The same options as this tree, with the Windows toolchain.
   add_custom_target(krelo_windows_build
     COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows

@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: a private tmux server per script, a pane that runs
 # krelo inside a small wrapper (terminal modes before and after, exit status), waiting
-# and capturing. Source it with the krelo binary as $1.
+# and capturing. Source it with the krelo binary as $1. KRELO_EMULATOR, when set, is a
+# command prefix that runs that binary (qemu-user for a foreign build); scripts start
+# krelo as "${RUN_KRELO[@]}".
 set -euo pipefail
 
 KRELO=$(realpath "${1:?usage: $0 path/to/krelo}")
@@ -15,6 +17,18 @@ PANE=t
 RUNS=0
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# The emulator is started through a link named krelo, so the process carries krelo's
+# name (pgrep -x krelo) and nothing of a wrapper stands between it and the test's pane,
+# signals and preloads.
+RUN_KRELO=("$KRELO")
+if [ -n "${KRELO_EMULATOR:-}" ]; then
+    read -r -a emulator <<<"$KRELO_EMULATOR"
+    mkdir "$WORK/emulator"
+    ln -s "$(command -v "${emulator[0]}")" "$WORK/emulator/krelo" ||
+        { echo "FAIL: no emulator ${emulator[0]}" >&2; exit 1; }
+    RUN_KRELO=("$WORK/emulator/krelo" "${emulator[@]:1}" "$KRELO")
+fi
 
 tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
 IDLE_PID=
@@ -73,7 +87,11 @@ start_krelo() {
         echo "exec 2> $WORK/shell_errors"
         echo "stty -g > $WORK/before"
         [ -n "${JOB_CONTROL:-}" ] && printf '%q ' python3 "$E2E_DIR/foreground.py"
-        printf '%q ' "$KRELO" "$@"
+        if [ "$KRELO" = "${RUN_KRELO[-1]}" ]; then
+            printf '%q ' "${RUN_KRELO[@]}" "$@"
+        else
+            printf '%q ' "$KRELO" "$@"
+        fi
         echo "${REDIRECT:-}"
         echo "echo \$? > $WORK/status.tmp"
         echo "stty -g > $WORK/after"
@@ -130,21 +148,40 @@ stop_krelo() {
     poll 3 is_stopped "$1"
 }
 
+# The machine (ELF e_machine) of the program image PID runs: krelo's own, or under
+# qemu-user the emulator's, whose system calls are those of the host.
+process_machine() {
+    od -An -t u2 -j 18 -N 2 "/proc/$1/exe" 2>/dev/null | tr -d ' '
+}
+
+# The numbers of ppoll on that machine (both on 32-bit ones: with a 64-bit time_t the C
+# library calls ppoll_time64); none where this table does not know the machine.
+ppoll_numbers() {
+    case $(process_machine "$1") in
+    62) echo 271 ;;      # x86-64
+    3) echo 309 414 ;;   # i386
+    183) echo 73 ;;      # aarch64
+    40) echo 336 414 ;;  # arm
+    esac
+}
+
 # wait_for_prompt_wait: until krelo blocks in the fatal report's wait for a key, a ppoll
 # with no time limit. The prompt drops keys typed before that wait, and on a busy machine
-# the wait may begin well after the prompt shows. Where /proc cannot tell (not x86-64), a
-# pause instead.
+# the wait may begin well after the prompt shows. Where /proc cannot tell (a machine the
+# table does not know), a pause instead.
 wait_for_prompt_wait() {
-    local pid
+    local pid numbers
     pid=$(krelo_pid)
-    if [ "$(uname -m)" != x86_64 ] || [ ! -r "/proc/$pid/syscall" ]; then
+    numbers=$(ppoll_numbers "$pid")
+    if [ -z "$numbers" ] || [ ! -r "/proc/$pid/syscall" ]; then
         sleep 1
         return
     fi
-    poll 10 in_prompt_wait "$pid" || fail "krelo did not come to the prompt's wait"
+    poll 10 in_prompt_wait "$pid" "$numbers" || fail "krelo did not come to the prompt's wait"
 }
-in_prompt_wait() {
-    awk '$1 == 271 && $4 == "0x0" { found = 1 } END { exit !found }' "/proc/$1/syscall" 2>/dev/null
+in_prompt_wait() {  # pid numbers
+    awk -v numbers=" $2 " 'index(numbers, " " $1 " ") && $4 == "0x0" { found = 1 }
+        END { exit !found }' "/proc/$1/syscall" 2>/dev/null
 }
 
 # The prompt answered with x, once it waits.

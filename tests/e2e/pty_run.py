@@ -13,12 +13,27 @@ import os
 import re
 import resource
 import select
+import shlex
 import signal
 import struct
 import sys
 import tempfile
 import termios
 import time
+
+# The number of write on each machine (ELF e_machine): x86-64, i386, aarch64, arm.
+WRITE_CALL = {62: 1, 3: 4, 183: 64, 40: 4}
+
+# KRELO_EMULATOR, when set, is a command prefix that runs krelo (qemu-user).
+EMULATOR = shlex.split(os.environ.get("KRELO_EMULATOR", ""))
+
+
+def machine(pid):
+    """The machine of the image the process runs: krelo's, or under qemu-user the
+    emulator's, whose system calls are the host's."""
+    with open("/proc/%d/exe" % pid, "rb") as f:
+        return struct.unpack("<H", f.read(20)[18:20])[0]
+
 
 RESTORE_AT_END = re.compile(rb"\x1b\[r\x1b\[\d+;\d+H\x1b\[0m\x1b\[\?25h$")
 
@@ -47,7 +62,8 @@ class Run:
                     os.chdir(cwd)
                 if core:
                     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY,) * 2)
-                os.execv(krelo, [krelo] + args)
+                command = EMULATOR + [krelo] + args
+                os.execvp(command[0], command)
             finally:
                 os._exit(127)
 
@@ -89,9 +105,10 @@ class Run:
 
     def blocked_in_write(self):
         try:
+            write = WRITE_CALL[machine(self.pid)]
             with open("/proc/%d/syscall" % self.pid) as f:
-                return f.read().split()[0] == "1"
-        except (OSError, IndexError):
+                return f.read().split()[0] == str(write)
+        except (OSError, IndexError, KeyError, struct.error):
             return False
 
     def fill_output(self):

@@ -3,7 +3,8 @@
 //
 //   KRELO_SHIM_FAULT=SEGV|STACK|BUS|FPE|ILL|TRAP|ABRT with KRELO_SHIM_FAULT_FILE=path:
 //   once path exists, the next clock reading faults for real on krelo's own thread
-//   (STACK: a stack overflow, another SIGSEGV).
+//   (STACK: a stack overflow, another SIGSEGV; CLOCK: no signal, but that reading and
+//   every one after it fails with EOVERFLOW, as a 32-bit clock does after 2038).
 //   KRELO_SHIM_STOP_BEFORE_WAIT=1: the first wait without a time-out (poll or ppoll)
 //   stops the program with SIGTSTP just before it blocks, as a stop from outside could.
 #include <dlfcn.h>
@@ -18,16 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "time_entry.h"
+
 namespace {
 
-using ClockGettime = int (*)(clockid_t, timespec*);
+using krelo::shim::nextDefinition;
 using Poll = int (*)(pollfd*, nfds_t, int);
-using Ppoll = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
-
-template <class Function>
-Function next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 // The file is looked for every 10 ms of the time of day, not on every reading.
 long long nextLook = 0;
@@ -57,6 +54,18 @@ void trap() {
 #endif
 }
 
+// An instruction the machine does not have, so that SIGILL comes from the processor
+// (__builtin_trap is a breakpoint on some machines).
+void illegal() {
+#if defined(__i386__) || defined(__x86_64__)
+    __asm__ volatile("ud2");
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ volatile("udf #0");
+#else
+    raise(SIGILL);
+#endif
+}
+
 [[noreturn]] void fault(const char* kind) {
     if (std::strcmp(kind, "SEGV") == 0) {
         volatile std::uintptr_t address = 0;
@@ -77,7 +86,7 @@ void trap() {
         volatile int value = seven / zero;
         (void)value;
     } else if (std::strcmp(kind, "ILL") == 0) {
-        __builtin_trap();
+        illegal();
     } else if (std::strcmp(kind, "TRAP") == 0) {
         trap();
     } else if (std::strcmp(kind, "ABRT") == 0) {
@@ -95,30 +104,65 @@ bool stopOnce() {
 
 }  // namespace
 
-extern "C" int clock_gettime(clockid_t clock, timespec* time) {
-    static const ClockGettime real = next<ClockGettime>("clock_gettime");
+int krelo::shim::shimClock(clockid_t clock, WideTime& time) {
     static const char* const kind = std::getenv("KRELO_SHIM_FAULT");
     static const char* const file = std::getenv("KRELO_SHIM_FAULT_FILE");
-    const int result = real(clock, time);
+    static bool clockFailed = false;
+    if (clockFailed && clock == CLOCK_REALTIME) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    const int result = realClock(clock, time);
     if (kind != nullptr && file != nullptr && result == 0 && clock == CLOCK_REALTIME) {
-        const long long now = time->tv_sec * 1000LL + time->tv_nsec / 1000000;
+        const long long now = time.seconds * 1000LL + time.nanoseconds / 1000000;
         if (now >= nextLook) {
             nextLook = now + 10;
             struct stat seen {};
-            if (stat(file, &seen) == 0) fault(kind);
+            if (stat(file, &seen) == 0) {
+                if (std::strcmp(kind, "CLOCK") != 0) fault(kind);
+                clockFailed = true;
+                errno = EOVERFLOW;
+                return -1;
+            }
         }
     }
     return result;
 }
 
 extern "C" int poll(pollfd* fds, nfds_t count, int milliseconds) {
-    static const Poll real = next<Poll>("poll");
+    static const Poll real = nextDefinition<Poll>("poll");
     if (milliseconds < 0 && stopOnce()) raise(SIGTSTP);
     return real(fds, count, milliseconds);
 }
 
-extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
-    static const Ppoll real = next<Ppoll>("ppoll");
+// ppoll with the C library's timespec for the time-out; on a 32-bit glibc the 64-bit
+// time entry too, under its own symbol.
+template <class Timeout>
+int stoppingPpoll(const char* name, pollfd* fds, nfds_t count, const Timeout* timeout,
+                  const sigset_t* mask) {
+    using Ppoll = int (*)(pollfd*, nfds_t, const Timeout*, const sigset_t*);
+    static const Ppoll real = nextDefinition<Ppoll>(name);
     if (timeout == nullptr && stopOnce()) raise(SIGTSTP);
     return real(fds, count, timeout, mask);
 }
+
+#if defined(__GLIBC__) && __TIMESIZE == 32
+extern "C" int ppollEntry32(pollfd*, nfds_t, const krelo::shim::Timespec32*,
+                            const sigset_t*) __asm__("ppoll");
+extern "C" int ppollEntry64(pollfd*, nfds_t, const krelo::shim::Timespec64*,
+                            const sigset_t*) __asm__("__ppoll64");
+
+extern "C" int ppollEntry32(pollfd* fds, nfds_t count, const krelo::shim::Timespec32* timeout,
+                            const sigset_t* mask) {
+    return stoppingPpoll("ppoll", fds, count, timeout, mask);
+}
+
+extern "C" int ppollEntry64(pollfd* fds, nfds_t count, const krelo::shim::Timespec64* timeout,
+                            const sigset_t* mask) {
+    return stoppingPpoll("__ppoll64", fds, count, timeout, mask);
+}
+#else
+extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+    return stoppingPpoll("ppoll", fds, count, timeout, mask);
+}
+#endif

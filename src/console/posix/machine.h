@@ -6,6 +6,9 @@
 
 namespace krelo::posix::machine {
 
+// The exit status when the time of day cannot be read: the message is on standard error.
+constexpr int clockFailureStatus = 1;
+
 // Keeps the arguments as the command tail: joined with one blank between them.
 void setUp(int argc, char** argv);
 

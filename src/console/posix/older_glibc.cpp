@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/random.h>
-
 #include <unistd.h>
 
 #include <cerrno>
