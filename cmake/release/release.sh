@@ -178,7 +178,7 @@ run_tests() {  # triple build-dir
     [ -n "$skip_tests" ] && return 0
     local selection=(-E '^(build\.|e2e\.(dos|windows)_|packaging\.without_gtest$)')
     if foreign "$triple"; then
-        selection=(-L "${KRELO_QEMU_LABEL:-qemu}")
+        selection=(-E "^packaging\\.without_gtest$" -LE native-only)
     fi
     local started=$SECONDS
     if ! ctest --test-dir "$dir" --no-tests=error -j "$JOBS" "${selection[@]}" \
