@@ -40,7 +40,8 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.l
     echo "FAIL: cpack"
     exit 1
 fi
-arch=$(dpkg --print-architecture)
+# A cross build's package is of its target (KRELO_DEB_ARCH, from its tree).
+arch=${KRELO_DEB_ARCH:-$(dpkg --print-architecture)}
 same "package file" "krelo_${version}_${arch}.deb" "$(cd "$work/pkg" && ls -- *.deb)"
 deb=$work/pkg/krelo_${version}_${arch}.deb
 [ -f "$deb" ] || exit 1

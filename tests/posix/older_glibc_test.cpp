@@ -31,9 +31,8 @@ TEST(OlderGlibc, FindObjectAnswersAsGlibc) {
         EXPECT_EQ(ours.dlfo_map_start, theirs.dlfo_map_start) << address;
         EXPECT_EQ(ours.dlfo_map_end, theirs.dlfo_map_end) << address;
         EXPECT_EQ(ours.dlfo_eh_frame, theirs.dlfo_eh_frame) << address;
-#if DLFO_STRUCT_HAS_EH_DBASE
-        EXPECT_EQ(ours.dlfo_eh_dbase, theirs.dlfo_eh_dbase) << address;
-#endif
+        // Not dlfo_eh_dbase (i386): glibc 2.36 answers the address of the DT_PLTGOT entry
+        // in the dynamic section, not the table it names, which the unwinder wants.
 #if DLFO_STRUCT_HAS_EH_COUNT
         EXPECT_EQ(ours.dlfo_eh_count, theirs.dlfo_eh_count) << address;
 #endif
