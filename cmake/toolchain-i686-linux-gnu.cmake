@@ -3,6 +3,8 @@
 # programs run natively, so no emulator.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
+# Debian's name of the architecture, as the clang cross toolchains give it too.
+set(KRELO_CROSS_DEB_ARCH i386)
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(KRELO_I686_FLAGS "-m32 -march=i686 -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64")

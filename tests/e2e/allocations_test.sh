@@ -8,7 +8,22 @@ if ldd "$KRELO" | grep -q libasan; then
 fi
 open_idle_input
 
+# valgrind cannot run krelo under an emulator, nor a 32-bit x86 program without that C
+# library's debugging symbols: there a preloaded counter counts the same calls.
+if [ -n "${KRELO_EMULATOR:-}" ] || [ "$(od -An -t u2 -j 18 -N 2 "$KRELO" | tr -d ' ')" = 3 ]; then
+    COUNTER=$BUILD_DIR/tests/libkrelo_alloc_count.so
+    [ -f "$COUNTER" ] || fail "$COUNTER is missing"
+fi
+
 allocations() {
+    if [ -n "${COUNTER:-}" ]; then
+        rm -f "$WORK/count"
+        env LD_PRELOAD="$COUNTER" KRELO_ALLOC_COUNT_FILE="$WORK/count" "${RUN_KRELO[@]}" "$1" \
+            <&3 >"$WORK/out" || fail "counted run of $1 s failed"
+        grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"
+        sed -n 's/^\([0-9]*\) allocs$/\1/p' "$WORK/count"
+        return
+    fi
     valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
         || fail "valgrind run of $1 s failed: $(tail -5 "$WORK/valgrind")"
     grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"

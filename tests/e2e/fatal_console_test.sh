@@ -27,7 +27,7 @@ run_report() {
     shift 2
     local command=$1
     shift
-    KRELO=sh start_krelo "$width" "$height" -c "$command; exec $(printf '%q ' "$KRELO" "$@")"
+    KRELO=sh start_krelo "$width" "$height" -c "$command; exec $KRELO_COMMAND$(printf '%q ' "$@")"
 }
 
 # Each row of the pane as its colours and its text: "default" for the terminal's own in

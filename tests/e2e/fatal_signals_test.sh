@@ -10,7 +10,7 @@ SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
 # through NAME SHELL_TEXT: krelo is started by a small script that runs SHELL_TEXT and then
 # execs krelo, so the pane still runs krelo itself.
 through() {
-    printf '#!/bin/sh\n%s\nexec %q "$@"\n' "$2" "$REAL_KRELO" >"$WORK/$1"
+    printf '#!/bin/sh\n%s\nexec %s "$@"\n' "$2" "$KRELO_COMMAND" >"$WORK/$1"
     chmod +x "$WORK/$1"
     KRELO=$WORK/$1
 }
@@ -23,8 +23,11 @@ wait_for_banner() {
 
 # No core files in the test's folder.
 through no_core 'ulimit -c 0'
-for signal in ALRM USR1 USR2 ABRT XCPU VTALRM PROF PWR SYS IO STKFLT RTMIN RTMIN+5 RTMAX \
-    SEGV BUS FPE ILL TRAP; do
+sent="ALRM USR1 USR2 ABRT XCPU VTALRM PROF PWR SYS IO STKFLT RTMIN RTMIN+5 RTMAX SEGV BUS FPE ILL TRAP"
+# qemu-user maps the program's real-time signals onto other host signals: one sent from
+# outside is not the one krelo sees.
+[ -z "${KRELO_EMULATOR:-}" ] || sent=$(echo "$sent" | sed 's/ RT[^ ]*//g')
+for signal in $sent; do
     start_krelo 80 25
     pid=$(krelo_pid)
     wait_for_banner
@@ -83,7 +86,7 @@ done
 # nohup with the report in a file, as a job left to run: a hang-up changes nothing. Its
 # input is a pipe that stays open and empty, so nohup leaves it alone.
 mkfifo "$WORK/idle"
-printf '#!/bin/sh\nexec nohup %q "$@" <>%q\n' "$REAL_KRELO" "$WORK/idle" >"$WORK/nohup_krelo"
+printf '#!/bin/sh\nexec nohup %s "$@" <>%q\n' "$KRELO_COMMAND" "$WORK/idle" >"$WORK/nohup_krelo"
 chmod +x "$WORK/nohup_krelo"
 KRELO=$WORK/nohup_krelo
 REDIRECT="> $WORK/report" start_krelo 80 25 2

@@ -36,7 +36,7 @@ krelo_in_pane() {
 
 # A background job with its report in a file: never stopped, the terminal untouched.
 shell 80 25
-type_line "$before; $KRELO 3 > $WORK/report & wait \$!; $after"
+type_line "$before; $KRELO_COMMAND 3 > $WORK/report & wait \$!; $after"
 wait_for_end 30
 [ "$(status)" = 0 ] || fail "krelo 3 > file &: status $(status) (150 is a stop for tty output)"
 cmp -s "$WORK/before" "$WORK/after" || fail "krelo 3 > file &: stty -g changed"
@@ -50,7 +50,7 @@ pass "krelo 3 > file &: runs to its end in the background, report complete, term
 # A background job with its report on the terminal: stopped until brought to the
 # foreground, then a normal run.
 shell 80 25
-type_line "$before; $KRELO 3 &"
+type_line "$before; $KRELO_COMMAND 3 &"
 pid=$(krelo_in_pane)
 poll 15 is_stopped "$pid" || fail "krelo 3 &: not stopped in the background"
 tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 &: the screen was taken in the background"
@@ -67,7 +67,7 @@ pass "krelo 3 &: waits stopped for fg, then runs normally"
 # foreground one, whose terminal it may take.
 shell 80 25
 orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
-type_line "$before; ( sh -c '$orphaned; exec $KRELO 2' & )"
+type_line "$before; ( sh -c '$orphaned; exec $KRELO_COMMAND 2' & )"
 pid=$(krelo_in_pane)
 poll 30 is_gone "$pid" || fail "(krelo 2 &): still there after 30 s"
 type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
@@ -81,7 +81,7 @@ pass "(krelo 2 &): an orphaned background job runs to its end without the termin
 # is written from inside the pipeline.
 shell 80 25
 type_line "$before"
-type_line "sleep 100 | { $KRELO 10; echo \$? > $WORK/status; } | cat"
+type_line "sleep 100 | { $KRELO_COMMAND 10; echo \$? > $WORK/status; } | cat"
 wait_for_text "#  1 =" 20
 tm send-keys -t "$PANE" C-c
 wait_for_end 5
@@ -102,7 +102,7 @@ pass "sleep 100 | krelo 10 | cat: Ctrl-C ends the pipeline, krelo's status 0"
 shell 80 25
 mkfifo "$WORK/input"
 exec 4<>"$WORK/input"
-type_line "$before; $KRELO 10 < $WORK/input; $after"
+type_line "$before; $KRELO_COMMAND 10 < $WORK/input; $after"
 wait_for_text "pressing any key" 20
 tm send-keys -t "$PANE" C-c
 wait_for_end 5

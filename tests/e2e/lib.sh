@@ -28,7 +28,13 @@ if [ -n "${KRELO_EMULATOR:-}" ]; then
     ln -s "$(command -v "${emulator[0]}")" "$WORK/emulator/krelo" ||
         { echo "FAIL: no emulator ${emulator[0]}" >&2; exit 1; }
     RUN_KRELO=("$WORK/emulator/krelo" "${emulator[@]:1}" "$KRELO")
+    # The model is built for the same machine.
+    printf '#!/bin/sh\nexec %s %q "$@"\n' "$KRELO_EMULATOR" "$EXPECTED_SCREEN" >"$WORK/emulator/expected_screen"
+    chmod +x "$WORK/emulator/expected_screen"
+    EXPECTED_SCREEN=$WORK/emulator/expected_screen
 fi
+# The same as a command line for a shell.
+KRELO_COMMAND=$(printf '%q ' "${RUN_KRELO[@]}")
 
 tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
 IDLE_PID=

@@ -12,7 +12,7 @@ expect_end() {
     local setup=$1 action=$2 text=$3 seconds=$4 want=$5 writes=$6
     shift 6
     local got
-    got=$(LIMIT=$((seconds + 3)) $LOST "$setup" "$action" "$text" "$KRELO" "$@")
+    got=$(LIMIT=$((seconds + 3)) $LOST "$setup" "$action" "$text" "${RUN_KRELO[@]}" "$@")
     read -r _ status _ took _ cpu _ wrote <<<"$got"
     [ "$status" = "$want" ] || fail "$setup, $action, krelo $*: $got; want status $want"
     awk -v t="$took" -v s="$seconds" 'BEGIN { exit !(t <= s) }' || fail "$setup, $action, krelo $*: $got; want an end within ${seconds}s"

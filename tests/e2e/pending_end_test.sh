@@ -15,7 +15,7 @@ run_then_mark() {
     shift 2
     local run
     run=$(printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS="$step" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$KRELO" "$@")${INPUT:+ < $INPUT}
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${RUN_KRELO[@]}" "$@")${INPUT:+ < $INPUT}
     rm -f "$WORK/ended"
     KRELO=sh start_krelo "$width" 25 -c "$run; s=\$?; touch $WORK/ended; sleep 1; printf X; exit \$s"
 }

@@ -13,7 +13,7 @@ done
 
 # Redirected output holds every entry printed before the signal.
 open_idle_input
-"$KRELO" <&3 >"$WORK/out" &
+"${RUN_KRELO[@]}" <&3 >"$WORK/out" &
 pid=$!
 for _ in $(seq 1 300); do
     grep -q '#  2 =' "$WORK/out" && break

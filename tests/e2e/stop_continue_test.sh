@@ -3,7 +3,6 @@
 # typed then is a key, not echoed text.
 source "$(dirname "$0")/lib.sh"
 
-REAL_KRELO=$KRELO
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
 
 # taken TTY: the terminal's modes are no longer the shell's.
@@ -36,7 +35,7 @@ pass "SIGSTOP and SIGCONT: taken again, redrawn, a key halts the run unechoed"
 printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_SHIM_STOP_BEFORE_WAIT=1\n' "$SHIM" >"$WORK/stopping"
 printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     >>"$WORK/stopping"
-printf 'exec %q "$@"\n' "$REAL_KRELO" >>"$WORK/stopping"
+printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
 chmod +x "$WORK/stopping"
 KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 3.5%
 pid=$(krelo_pid)

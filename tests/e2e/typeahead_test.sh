@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 {
     echo "exec 2> $WORK/shell_errors"
     echo "stty -g > $WORK/before"
-    printf '%q 30\n' "$KRELO"
+    echo "$KRELO_COMMAND 30"
     echo "echo \$? > $WORK/status.tmp"
     echo "stty -g > $WORK/after"
     # The next reader, as a shell's line editor is: whatever waits, without a line end.

@@ -81,10 +81,15 @@ void illegal() {
         volatile int value = *static_cast<volatile int*>(page);
         (void)value;
     } else if (std::strcmp(kind, "FPE") == 0) {
+#if defined(__i386__) || defined(__x86_64__)
         volatile int zero = 0;
         volatile int seven = 7;
         volatile int value = seven / zero;
         (void)value;
+#else
+        // Elsewhere an integer division by zero gives a number, not a fault.
+        raise(SIGFPE);
+#endif
     } else if (std::strcmp(kind, "ILL") == 0) {
         illegal();
     } else if (std::strcmp(kind, "TRAP") == 0) {
