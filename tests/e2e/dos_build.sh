@@ -1,5 +1,8 @@
 # Sourced by the DOS scripts with the path of the host build's krelo as $1: builds
 # KRELO.COM and its helpers into $build/dos, or exits 77 when g++ cannot make 16-bit code.
+# The program under test is $com with the symbols of $elf: the one just built, or a
+# KRELO.COM from elsewhere (a release package) given as KRELO_COM, with KRELO_ELF its
+# linked image when that is not the one built here.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -15,3 +18,13 @@ if ! flock "$build/dos.lock" make -s -C "$repo" dos BUILD="$build" >/dev/null; t
     exit 1
 fi
 dos=$build/dos
+com=${KRELO_COM:-$dos/KRELO.COM}
+elf=${KRELO_ELF:-$dos/KRELO.elf}
+# The symbols must be those of the program that runs, or the checks read the wrong code.
+image=$(mktemp)
+if ! objcopy -O binary "$elf" "$image" || ! cmp -s "$image" "$com"; then
+    echo "FAIL: $com is not the image of $elf"
+    rm -f "$image"
+    exit 1
+fi
+rm -f "$image"
