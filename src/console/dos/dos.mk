@@ -18,8 +18,12 @@ CXXFLAGS_DOS := -std=c++20 -Os $(DOS_FLAGS) -fno-exceptions -fno-rtti -fno-threa
 ASFLAGS_DOS := -m16 -march=i386
 LDFLAGS_DOS := -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments
 
-CORE_SOURCES := $(wildcard $(ROOT)/src/measure/*.cpp $(ROOT)/src/console/*.cpp)
-BACKEND_SOURCES := $(wildcard $(ROOT)/src/console/dos/*.cpp)
+# The core that a run uses; key decoding and code page 437 serve other backends only.
+CORE_SOURCES := $(addprefix $(ROOT)/src/measure/,duration_argument.cpp fatal_error.cpp \
+    nearest_double.cpp number_reader.cpp program.cpp second_sampler.cpp) \
+    $(addprefix $(ROOT)/src/console/,console_printer.cpp number_form.cpp)
+BACKEND_SOURCES := $(addprefix $(ROOT)/src/console/dos/,break_handling.cpp display.cpp \
+    keyboard.cpp machine.cpp runtime.cpp start.cpp streams.cpp)
 BACKEND_ASM := $(ROOT)/src/console/dos/start.S $(ROOT)/src/console/dos/machine.S
 
 obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
