@@ -31,7 +31,7 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
-    $(OUT)/KEYLEFT.COM $(OUT)/MINLOOP.COM
+    $(OUT)/KEYLEFT.COM $(OUT)/ARGTAB.COM $(OUT)/MINLOOP.COM
 
 # The flags above are part of every object (an ABI flag among them).
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
@@ -45,6 +45,16 @@ $(OUT)/obj/%.S.o: $(ROOT)/%.S $(ROOT)/src/console/dos/dos.mk
 $(OUT)/KRELO.elf: $(KRELO_OBJECTS) $(ROOT)/src/console/dos/com.ld
 	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld -Wl,-Map=$(OUT)/KRELO.map \
 	    $(KRELO_OBJECTS) -o $@
+
+# The argument reading of KRELO.COM on its own, built the same way, with the same start.
+ARGTAB_OBJECTS := $(call obj,$(ROOT)/tests/dos/argtab.cpp $(ROOT)/src/console/dos/runtime.cpp \
+    $(addprefix $(ROOT)/src/measure/,number_reader.cpp nearest_double.cpp) $(BACKEND_ASM))
+
+$(OUT)/ARGTAB.elf: $(ARGTAB_OBJECTS) $(ROOT)/src/console/dos/com.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld $(ARGTAB_OBJECTS) -o $@
+
+$(OUT)/ARGTAB.COM: $(OUT)/ARGTAB.elf
+	$(OBJCOPY) -O binary $< $@
 
 # The helpers are a few instructions each: their own entry, no runtime.
 $(OUT)/%.elf: $(OUT)/obj/tests/dos/%.S.o $(ROOT)/tests/dos/helper.ld
@@ -76,4 +86,4 @@ $(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:
--include $(KRELO_OBJECTS:.o=.d)
+-include $(KRELO_OBJECTS:.o=.d) $(ARGTAB_OBJECTS:.o=.d)
