@@ -101,8 +101,8 @@ extern "C" int kreloDosMain() {
     if (total < 0) return 1;
     int at = 0;
     while (at + 2 <= total) {
-        const int length = static_cast<std::uint8_t>(input[at]) |
-                           static_cast<std::uint8_t>(input[at + 1]) << 8;
+        const int length =
+            static_cast<std::uint8_t>(input[at]) | static_cast<std::uint8_t>(input[at + 1]) << 8;
         at += 2;
         if (length > total - at) return 1;
         writeReading(std::string_view(input + at, static_cast<std::size_t>(length)));
