@@ -31,7 +31,8 @@ zip_file=$dist/$name.zip
 mkdir -p "$dist"
 dist=$(cd "$dist" && pwd)
 zip_file=$dist/$name.zip
-rm -rf "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+# A fresh build each time: the sources are listed from what it read.
+rm -rf "$work/com" "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
 mkdir -p "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
 
 failures=0
