@@ -8,8 +8,8 @@
 //   display                                              display.cpp
 //   the terminal's modes, and the signals behind them    terminal.cpp
 //   keyboard, pause                                      keyboard.cpp
-// In dos/ every group is in dos_platform.cpp, in the tests' fake in
-// tests/fake_platform.cpp; the Windows console backend is in windows/.
+// dos/ has the same files, with break_handling.cpp for DOS's Ctrl-C vector; the tests'
+// fake is tests/fake_platform.cpp; the Windows console backend is in windows/.
 #pragma once
 
 #include <cstdint>

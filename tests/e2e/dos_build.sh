@@ -1,6 +1,9 @@
 # Sourced by the DOS scripts with the path of the host build's krelo as $1: finds
 # KRELO.COM and its helpers in $build/dos (made by the build.dos fixture, the krelo_dos
 # target), or exits 77 when g++ cannot make 16-bit code.
+# The program under test is $com with the symbols of $elf: the one built there, or a
+# KRELO.COM from elsewhere (a release package) given as KRELO_COM, with KRELO_ELF its
+# linked image when that is not the one built here.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -12,3 +15,13 @@ if ! echo '#include <string_view>' |
 fi
 dos=$build/dos
 [ -f "$dos/KRELO.COM" ] || { echo "FAIL: no $dos/KRELO.COM (cmake --build: target krelo_dos)"; exit 1; }
+com=${KRELO_COM:-$dos/KRELO.COM}
+elf=${KRELO_ELF:-$dos/KRELO.elf}
+# The symbols must be those of the program that runs, or the checks read the wrong code.
+image=$(mktemp)
+if ! objcopy -O binary "$elf" "$image" || ! cmp -s "$image" "$com"; then
+    echo "FAIL: $com is not the image of $elf"
+    rm -f "$image"
+    exit 1
+fi
+rm -f "$image"

@@ -90,6 +90,17 @@ bat "SETMODE 01"
 bat "TYPE LINES.TXT"
 screen_run F5 "KRELO 3.5%% < EMPTY.TXT"
 bat "SETMODE 03"
+# What the prompt's key leaves for the program after it: nothing. DOS gives an extended
+# key as 0 and keeps its scan code for the next read. Without krelo, F1 stays whole.
+bat "STUFFKEY 3B00"
+bat "KEYLEFT > LEFT0.TXT"
+bat "STUFFKEY 2D78 36"
+bat "KRELO 3.5%%"
+bat "KEYLEFT > LEFTX.TXT"
+bat "CLS"
+bat "STUFFKEY 3B00 36"
+screen_run F6 "KRELO 3.5%%"
+bat "KEYLEFT > LEFTF1.TXT"
 run_session svga_s3
 
 check_report_page F1 80 " 3.5%"
@@ -111,6 +122,19 @@ check_report_page F5 40 " 3.5%" --input ""
 { seq 40 60; printf '%s\n' "" "${report:0:40}" "${report:40}" ""; } >"$work/F5.want"
 check_layout F5 07 "$work/F5.want" 40
 check_status F5 255
+
+check_report_page F6 80 " 3.5%"
+check_status F6 255
+left=("LEFT0 00 3b" "LEFTX" "LEFTF1")
+for row in "${left[@]}"; do
+    read -r name want <<<"$row"
+    got=$(od -An -tx1 "$drive/$name.TXT" 2>/dev/null | xargs)
+    if [ -f "$drive/$name.TXT" ] && [ "$got" = "$want" ]; then
+        echo "ok   $name keys left: ${want:-none}"
+    else
+        fail "$name: keys left ${got:-none}, expected ${want:-none}"
+    fi
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }
 echo "all DOS fatal report checks passed"

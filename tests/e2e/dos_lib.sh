@@ -25,7 +25,8 @@ fail() {
 new_drive() {
     drive=$work/$1
     mkdir -p "$drive"
-    cp "$dos"/{KRELO,SCRDUMP,STUFFKEY,SETMODE}.COM "$drive/"
+    cp "$com" "$drive/KRELO.COM"
+    cp "$dos"/{SCRDUMP,STUFFKEY,SETMODE,KEYLEFT}.COM "$drive/"
     printf 'x' >"$drive/KEY.TXT"
     : >"$drive/EMPTY.TXT"
     printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
@@ -160,7 +161,7 @@ check_location() {  # name file
     local location offset
     location=$(LC_ALL=C grep -ao 'at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$drive/$2" | cut -c12-)
     offset=$(printf '%x' "0x${location#*:}" 2>/dev/null)
-    if objdump -d -m i8086 --no-show-raw-insn "$dos/KRELO.elf" | awk -v at="$offset:" '
+    if objdump -d -m i8086 --no-show-raw-insn "$elf" | awk -v at="$offset:" '
         $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
         END { exit !found }'; then
         echo "ok   $1 location $location"

@@ -6,7 +6,6 @@ set -uo pipefail
 
 # shellcheck source=dos_build.sh
 source "$(dirname "$0")/dos_build.sh" "$1"
-elf=$dos/KRELO.elf
 
 # Instruction lines only; prefixes the disassembler writes before a mnemonic are passed over.
 listing=$(objdump -d -m i8086 --no-show-raw-insn "$elf") || { echo "FAIL: objdump $elf"; exit 1; }

@@ -16,6 +16,9 @@ screen_run S1 "KRELO 2"
 bat "STUFFKEY 2D78"
 screen_run S2 "KRELO 5"
 screen_run S3 "KRELO 3 < KEY.TXT"
+
+# Streams, keys and reports on a VGA of their own.
+new_drive streams
 bat "KRELO 3 > STREAM.TXT"
 status_of stream
 bat "SCRDUMP CLEARED.BIN"
@@ -38,19 +41,45 @@ status_of mismatch
 bat "KRELO 0.5 > DIVZERO.TXT"
 status_of division
 # Other text modes: 40 columns, and 50 rows with the 8 x 8 font.
+drive=$work/vga
 bat "SETMODE 01"
 screen_run S4 "KRELO 2"
 bat "SETMODE 03 font"
 screen_run S5 "KRELO 2"
 bat "SETMODE 03"
-run_session svga_s3
 
+# ---- CGA (cells written in the retrace, border) and Hercules (mode 7 at B000h) ----------
+
+new_drive cga
+screen_run C1 "KRELO 1"
+new_drive hercules
+screen_run H1 "KRELO 1"
+
+# The sessions run at once; a session's failure (it did not end by itself) is counted
+# here, outside its subshell.
+sessions=("vga svga_s3" "streams svga_s3" "cga cga" "hercules hercules")
+pids=()
+for session in "${sessions[@]}"; do
+    read -r name machine <<<"$session"
+    drive=$work/$name
+    (run_session "$machine" "$name"; exit "$failures") &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || failures=$((failures + 1))
+done
+
+drive=$work/vga
 check_page S1 80 25 --tail " 2"
 check_status S1 0
 check_page S2 80 25 --tail " 5" --key-at 1
 check_status S2 0
 check_page S3 80 25 --tail " 3" --input x
 check_status S3 0
+check_page S4 40 25 --tail " 2"
+check_page S5 80 50 --tail " 2"
+
+drive=$work/streams
 check_stream stream STREAM.TXT --tail " 3"
 check_status stream 0
 check_cleared stream-page CLEARED.BIN
@@ -71,20 +100,12 @@ check_location division DIVZERO.TXT
 if [ "${#locations[@]}" -eq 2 ] && [ "${locations[0]}" != "${locations[1]}" ]; then
     fail "the two reports name different code segments: ${locations[*]}"
 fi
-check_page S4 40 25 --tail " 2"
-check_page S5 80 50 --tail " 2"
 
-# ---- CGA (cells written in the retrace, border) and Hercules (mode 7 at B000h) ----------
-
-new_drive cga
-screen_run C1 "KRELO 1"
-run_session cga
+drive=$work/cga
 check_page C1 80 25 --tail " 1"
 check_status C1 0
 
-new_drive hercules
-screen_run H1 "KRELO 1"
-run_session hercules
+drive=$work/hercules
 check_page H1 80 25 --tail " 1" --monochrome
 check_status H1 0
 

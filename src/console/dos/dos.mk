@@ -18,8 +18,12 @@ CXXFLAGS_DOS := -std=c++20 -Os $(DOS_FLAGS) -fno-exceptions -fno-rtti -fno-threa
 ASFLAGS_DOS := -m16 -march=i386
 LDFLAGS_DOS := -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments
 
-CORE_SOURCES := $(wildcard $(ROOT)/src/measure/*.cpp $(ROOT)/src/console/*.cpp)
-BACKEND_SOURCES := $(wildcard $(ROOT)/src/console/dos/*.cpp)
+# The core that a run uses; key decoding and code page 437 serve other backends only.
+CORE_SOURCES := $(addprefix $(ROOT)/src/measure/,duration_argument.cpp fatal_error.cpp \
+    nearest_double.cpp number_reader.cpp program.cpp second_sampler.cpp) \
+    $(addprefix $(ROOT)/src/console/,console_printer.cpp number_form.cpp)
+BACKEND_SOURCES := $(addprefix $(ROOT)/src/console/dos/,break_handling.cpp display.cpp \
+    keyboard.cpp machine.cpp runtime.cpp start.cpp streams.cpp)
 BACKEND_ASM := $(ROOT)/src/console/dos/start.S $(ROOT)/src/console/dos/machine.S
 
 obj = $(patsubst $(ROOT)/%,$(OUT)/obj/%.o,$(1))
@@ -27,7 +31,7 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
-    $(OUT)/MINLOOP.COM
+    $(OUT)/KEYLEFT.COM $(OUT)/ARGTAB.COM $(OUT)/MINLOOP.COM
 
 # The flags above are part of every object (an ABI flag among them).
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
@@ -41,6 +45,16 @@ $(OUT)/obj/%.S.o: $(ROOT)/%.S $(ROOT)/src/console/dos/dos.mk
 $(OUT)/KRELO.elf: $(KRELO_OBJECTS) $(ROOT)/src/console/dos/com.ld
 	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld -Wl,-Map=$(OUT)/KRELO.map \
 	    $(KRELO_OBJECTS) -o $@
+
+# The argument reading of KRELO.COM on its own, built the same way, with the same start.
+ARGTAB_OBJECTS := $(call obj,$(ROOT)/tests/dos/argtab.cpp $(ROOT)/src/console/dos/runtime.cpp \
+    $(addprefix $(ROOT)/src/measure/,number_reader.cpp nearest_double.cpp) $(BACKEND_ASM))
+
+$(OUT)/ARGTAB.elf: $(ARGTAB_OBJECTS) $(ROOT)/src/console/dos/com.ld
+	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld $(ARGTAB_OBJECTS) -o $@
+
+$(OUT)/ARGTAB.COM: $(OUT)/ARGTAB.elf
+	$(OBJCOPY) -O binary $< $@
 
 # The helpers are a few instructions each: their own entry, no runtime.
 $(OUT)/%.elf: $(OUT)/obj/tests/dos/%.S.o $(ROOT)/tests/dos/helper.ld
@@ -61,6 +75,9 @@ $(OUT)/STUFFKEY.COM: $(OUT)/stuffkey.elf
 $(OUT)/SETMODE.COM: $(OUT)/setmode.elf
 	$(OBJCOPY) -O binary $< $@
 
+$(OUT)/KEYLEFT.COM: $(OUT)/keyleft.elf
+	$(OBJCOPY) -O binary $< $@
+
 # The yardstick of bench/dos_ratio.sh: the unit of work in a loop of its own.
 $(OUT)/minloop.elf: $(OUT)/obj/bench/dos/minloop.S.o $(ROOT)/tests/dos/helper.ld
 	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/tests/dos/helper.ld $< -o $@
@@ -69,4 +86,4 @@ $(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:
--include $(KRELO_OBJECTS:.o=.d)
+-include $(KRELO_OBJECTS:.o=.d) $(ARGTAB_OBJECTS:.o=.d)

@@ -1,6 +1,6 @@
 // The few machine-level operations of the DOS backend that C++ cannot express: software
 // interrupts with a full register set, and reads and writes outside our own segment,
-// in machine.S; and the clock service inline.
+// in machine.S; the clock service inline; and the service calls of the backend.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +58,13 @@ std::uint16_t kreloCodeSegment();
 // The Ctrl-C handler put in place for the run: returns at once.
 void kreloBreakHandler();
 }
+
+constexpr std::uint16_t biosDataSegment = 0x40;
+
+// Video BIOS (int 10h) and DOS (int 21h) services; DS and ES on our own segment for
+// DOS, for services that take an address.
+Registers video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0);
+Registers dosService(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                     std::uint16_t dx = 0);
 
 }  // namespace krelo::dos

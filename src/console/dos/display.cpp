@@ -1,95 +1,27 @@
-// The DOS implementation of platform.h, for a .COM program in real mode. Services used:
-//   DOS (int 21h)      2Ch time of day; 33h break checking; 35h/25h the Ctrl-C vector;
-//                      4400h device information; 3Fh/40h read and write one byte;
-//                      06h direct console output, for the fatal report;
-//                      0Ch flush the keyboard buffer and read a key without echo
-//   video (int 10h)    00h set mode (only when the display is not in a text mode);
-//                      01h cursor shape; 02h/03h cursor position; 06h scroll up;
-//                      09h character and attribute (the bottom row); 0Ah character
-//                      only (the fatal report's last column); 0Fh mode;
-//                      1130h rows (EGA and VGA only); 1002h palette; 0Bh CGA border
-//   keyboard (int 16h) 01h/00h check and read; 11h/10h on an enhanced keyboard
-//   memory             the text page (B800h, B000h in mode 7), the equipment byte
-//                      0040:0010, the keyboard flags 0040:0096, the page start 0040:004E
+// Services: video (int 10h) 00h set mode (only when the display is not in a text mode);
+// 01h cursor shape; 02h/03h cursor position; 06h scroll up; 09h character and attribute
+// (the bottom row); 0Ah character only (the fatal report's last column); 0Fh mode;
+// 1130h rows (EGA and VGA only); 1002h palette; 0Bh CGA border; DOS (int 21h) 06h direct
+// console output, for the fatal report; memory: the text page (B800h, B000h in mode 7),
+// the page start 0040:004E.
 #include "console/clamp.h"
+#include "console/dos/break_handling.h"
 #include "console/dos/machine.h"
 #include "console/platform.h"
-#include "measure/program.h"
-
-extern "C" const char kreloProgramPrefix[256];  // at offset 0 of our segment (com.ld)
 
 namespace krelo::platform {
 namespace {
 
+using dos::dosService;
 using dos::Registers;
+using dos::video;
 
-constexpr std::uint16_t biosDataSegment = 0x40;
-constexpr std::uint16_t equipmentOffset = 0x10;
 constexpr std::uint16_t pageStartOffset = 0x4E;
-constexpr std::uint16_t keyboardFlagsOffset = 0x96;
-constexpr std::uint8_t enhancedKeyboardBit = 0x10;
 
 constexpr std::uint16_t colourTextSegment = 0xB800;
 constexpr std::uint16_t monochromeTextSegment = 0xB000;
 constexpr std::uint8_t monochromeMode = 7;
 constexpr std::uint16_t hiddenCursorShape = 0x2000;
-
-constexpr std::uint16_t standardInput = 0;
-constexpr std::uint16_t standardOutput = 1;
-
-Registers registers(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    Registers r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    return r;
-}
-
-Registers video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                std::uint16_t dx = 0) {
-    Registers r = registers(ax, bx, cx, dx);
-    dos::kreloVideoService(&r);
-    return r;
-}
-
-Registers dosService(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                     std::uint16_t dx = 0) {
-    Registers r = registers(ax, bx, cx, dx);
-    r.ds = r.es = dos::kreloCodeSegment();
-    dos::kreloDosService(&r);
-    return r;
-}
-
-// ---- Break handling ------------------------------------------------------------
-
-struct BreakState {
-    bool taken = false;
-    std::uint8_t checking = 0;
-    std::uint16_t handlerSegment = 0;
-    std::uint16_t handlerOffset = 0;
-} breakState;
-
-void takeBreakHandling() {
-    breakState.checking = dos::low(dosService(0x3300).dx);
-    const Registers vector = dosService(0x3523);
-    breakState.handlerSegment = vector.es;
-    breakState.handlerOffset = vector.bx;
-    dosService(0x2523, 0, 0, dos::offsetOf(reinterpret_cast<const void*>(&dos::kreloBreakHandler)));
-    dosService(0x3301, 0, 0, 0);
-    breakState.taken = true;
-}
-
-void giveBreakHandlingBack() {
-    if (!breakState.taken) return;
-    breakState.taken = false;
-    Registers r{};
-    r.ax = 0x2523;
-    r.dx = breakState.handlerOffset;
-    r.ds = breakState.handlerSegment;
-    dos::kreloDosService(&r);
-    dosService(0x3301, 0, 0, breakState.checking);
-}
 
 // ---- Display state ---------------------------------------------------------------
 
@@ -138,39 +70,6 @@ void setCursor(int row, int column) {
 
 }  // namespace
 
-// ---- Clock -------------------------------------------------------------------------
-
-TimeOfDay timeOfDay() {
-    const dos::ClockRegisters r = dos::getTime();
-    return {dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
-}
-
-// ---- Start-up facts ----------------------------------------------------------------
-
-std::string_view commandTail() {
-    // From offset 81h to the carriage return; the count byte at 80h is not used.
-    constexpr std::size_t start = 0x81;
-    std::size_t end = start;
-    while (end < sizeof kreloProgramPrefix && kreloProgramPrefix[end] != '\r') ++end;
-    return {kreloProgramPrefix + start, end - start};
-}
-
-std::uint8_t equipmentByte() { return dos::kreloPeekByte(biosDataSegment, equipmentOffset); }
-
-namespace {
-// A handle is the console when it is a device that is the console input or output.
-bool redirected(std::uint16_t handle) {
-    const Registers r = dosService(0x4400, handle);
-    if (r.flags & dos::carryFlag) return true;
-    const bool device = (r.dx & 0x80) != 0;
-    const bool console = (r.dx & 0x03) != 0;
-    return !(device && console);
-}
-}  // namespace
-
-bool outputRedirected() { return redirected(standardOutput); }
-bool inputRedirected() { return redirected(standardInput); }
-
 // ---- Display -----------------------------------------------------------------------
 
 DisplayInfo displayInfo() {
@@ -204,7 +103,7 @@ DisplayInfo displayInfo() {
     const bool mono = display.textMode == monochromeMode;
     display.segment = mono ? monochromeTextSegment : colourTextSegment;
     display.pageStart =
-        display.switchMode ? 0 : dos::kreloPeekWord(biosDataSegment, pageStartOffset);
+        display.switchMode ? 0 : dos::kreloPeekWord(dos::biosDataSegment, pageStartOffset);
     display.cga = !display.egaOrVga && !mono;
 
     if (display.columns < 1) display.columns = 80;
@@ -285,7 +184,7 @@ void displayEnd(int row, int column) {
         }
         video(0x0100, 0, display.cursorShape);
     }
-    giveBreakHandlingBack();
+    dos::giveBreakHandlingBack();
 }
 
 // ---- Console output ----------------------------------------------------------------
@@ -310,90 +209,4 @@ void consoleLineEnd(int row) {
     consoleOutput('\n');
 }
 
-// ---- Keyboard ----------------------------------------------------------------------
-
-namespace {
-bool enhancedKeyboard() {
-    return (dos::kreloPeekByte(biosDataSegment, keyboardFlagsOffset) & enhancedKeyboardBit) != 0;
-}
-}  // namespace
-
-bool keyboardKey(KeyRecord& key) {
-    const std::uint16_t service = enhancedKeyboard() ? 0x1000 : 0x0000;
-    Registers r{};
-    r.ax = service | 0x0100;  // check
-    dos::kreloKeyboardService(&r);
-    if (r.flags & dos::zeroFlag) return false;
-    r = Registers{};
-    r.ax = service;  // read
-    dos::kreloKeyboardService(&r);
-    key = {dos::low(r.ax), dos::high(r.ax)};
-    return true;
-}
-
-void keyboardDiscard() { dosService(0x0C00); }
-
-bool keyboardAwait() {
-    dosService(0x0C07);  // flush, then one key without echo
-    dosService(0x0C00);  // the second byte of an extended key, if any
-    return true;
-}
-
-void pauseBriefly() {
-    auto hundredthsOfDay = [] {
-        const TimeOfDay t = timeOfDay();
-        return ((t.hours * 60L + t.minutes) * 60L + t.seconds) * 100L + t.hundredths;
-    };
-    const long start = hundredthsOfDay();
-    for (;;) {
-        const long elapsed = hundredthsOfDay() - start;
-        if (elapsed >= 25 || elapsed < 0) return;  // a quarter second, or past midnight
-    }
-}
-
-// ---- Standard streams --------------------------------------------------------------
-
-namespace {
-char outputBuffer[256];
-int outputCount = 0;
-
-void writeByte(std::uint16_t handle, const char& byte) {
-    dosService(0x4000, handle, 1, dos::offsetOf(&byte));
-}
-}  // namespace
-
-void outputWrite(const char* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (outputCount == sizeof outputBuffer) outputFlush();
-        outputBuffer[outputCount++] = bytes[i];
-    }
-}
-
-void outputFlush() {
-    // One byte per write; a failed write is simply passed over.
-    for (int i = 0; i < outputCount; ++i) writeByte(standardOutput, outputBuffer[i]);
-    outputCount = 0;
-}
-
-int inputRead() {
-    char byte = 0;
-    const Registers r = dosService(0x3F00, standardInput, 1, dos::offsetOf(&byte));
-    if ((r.flags & dos::carryFlag) || r.ax == 0) return static_cast<int>(InputByte::end);
-    return static_cast<std::uint8_t>(byte);
-}
-
-// ---- Fatal report ------------------------------------------------------------------
-
-std::uint32_t codeLocation(const void* returnAddress) {
-    return static_cast<std::uint32_t>(dos::kreloCodeSegment()) << 16 | dos::offsetOf(returnAddress);
-}
-
 }  // namespace krelo::platform
-
-// Called by start.S: the run between taking the break handling over and giving it back.
-extern "C" int kreloDosMain() {
-    krelo::platform::takeBreakHandling();
-    const int status = krelo::runProgram();
-    krelo::platform::giveBreakHandlingBack();
-    return status;
-}

@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# The DOS release file: krelo-V-dos.zip, a FreeDOS package.
+#   APPINFO/KRELO.LSM        the package description
+#   BIN/KRELO.COM            the program
+#   DOC/KRELO/README.TXT     for DOS users
+#   DOC/KRELO/LICENSE.TXT
+#   SOURCE/KRELO/SOURCES.ZIP the sources of the DOS build, with their own names and folders
+# The sources go in a zip of their own, as FreeDOS packages carry them: the package itself
+# keeps to 8.3 names, which a DOS disk needs, while the sources keep the long names and
+# the tree that their build needs.
+# Then the checks, on the files taken from the zip: the layout, 8.3 names, ASCII with CR LF,
+# the LSM's fields, KRELO.COM rebuilt from SOURCES.ZIP in another folder to the same bytes,
+# and the DOSBox scripts run on BIN/KRELO.COM. Exits non-zero when any check fails.
+#   bash cmake/release/dos.sh DIST
+set -euo pipefail
+
+dist=${1:?usage: dos.sh DIST}
+source_root=${KRELO_SOURCE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' \
+    "$source_root/CMakeLists.txt")}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_root" log -1 --format=%ct 2>/dev/null || echo 1767225600)
+fi
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+[ -n "$version" ] || { echo "dos.sh: no version in $source_root/CMakeLists.txt" >&2; exit 1; }
+
+work=${KRELO_RELEASE_BUILD:-$source_root/build-release}/dos
+name=krelo-$version-dos
+zip_file=$dist/$name.zip
+mkdir -p "$dist"
+dist=$(cd "$dist" && pwd)
+zip_file=$dist/$name.zip
+# A fresh build each time: the sources are listed from what it read.
+rm -rf "$work/com" "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+mkdir -p "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+
+failures=0
+fail() {
+    echo "FAIL dos.sh: $*" >&2
+    failures=$((failures + 1))
+}
+
+# ---- Build ------------------------------------------------------------------------------
+
+make -s -f "$source_root/src/console/dos/dos.mk" OUT="$work/com" WERROR=1 "$work/com/KRELO.COM"
+
+# Text for DOS: LF lines become CR LF.
+dos_text() { sed 's/$/\r/'; }
+
+# Every file name in a zip, in order; fixed times and modes, no extra fields.
+make_zip() {  # zip-file folder
+    local file=$1 folder=$2
+    find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    find "$folder" -type f -exec chmod 644 {} +
+    rm -f "$file"
+    (cd "$folder" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D "$file" -@)
+}
+
+package=$work/package
+mkdir -p "$package/APPINFO" "$package/BIN" "$package/DOC/KRELO" "$package/SOURCE/KRELO"
+cp "$work/com/KRELO.COM" "$package/BIN/KRELO.COM"
+
+# The sources are what the build read: a file per object, and every header that the
+# dependency files name.
+sources=$work/sources
+rm -rf "$sources"
+mkdir -p "$sources"
+{
+    (cd "$work/com/obj" && find . -name '*.o' | sed 's|^\./||; s|\.o$||')
+    find "$work/com/obj" -name '*.d' -exec cat {} + |
+        tr -s ' \\' '\n' | sed 's/:$//' | grep -v '\.o$' | sed -n "s|^$source_root/||p"
+    echo src/console/dos/dos.mk
+    echo src/console/dos/com.ld
+} | sort -u | while IFS= read -r path; do
+    [ -f "$source_root/$path" ] || continue
+    mkdir -p "$sources/$(dirname "$path")"
+    cp "$source_root/$path" "$sources/$path"
+done
+[ -f "$source_root/LICENSE" ] && cp "$source_root/LICENSE" "$sources/LICENSE"
+make_zip "$package/SOURCE/KRELO/SOURCES.ZIP" "$sources"
+
+# The licence: the repository's own when it has one.
+if [ -f "$source_root/LICENSE" ]; then
+    dos_text <"$source_root/LICENSE" >"$package/DOC/KRELO/LICENSE.TXT"
+else
+    dos_text >"$package/DOC/KRELO/LICENSE.TXT" <<'EOF'
+MIT License
+
+Copyright (c) 2026 The krelo developers
+
+Permission is hereby granted, free of charge, to any person obtaining a copy
+of this software and associated documentation files (the "Software"), to deal
+in the Software without restriction, including without limitation the rights
+to use, copy, modify, merge, publish, distribute, sublicense, and/or sell
+copies of the Software, and to permit persons to whom the Software is
+furnished to do so, subject to the following conditions:
+
+The above copyright notice and this permission notice shall be included in all
+copies or substantial portions of the Software.
+
+THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR
+IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,
+FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE
+AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
+LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
+OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
+SOFTWARE.
+EOF
+fi
+
+# The memory it needs: the segment up to the top of its stack, from the linked image.
+stack_top=$(nm "$work/com/KRELO.elf" | awk '$3 == "stackTop" { print $1 }')
+memory_kib=$(((0x$stack_top + 1023) / 1024))
+com_size=$(stat -c %s "$work/com/KRELO.COM")
+
+dos_text >"$package/DOC/KRELO/README.TXT" <<EOF
+krelo $version for DOS
+$(printf '%*s' $((${#version} + 14)) '' | tr ' ' '=')
+
+krelo gives a rough figure for the effective speed of a PC in its present
+set-up. For each of a chosen number of seconds it counts how many times one
+fixed unit of work fits into one whole clock second (read the time of day,
+make its hh:mm:ss text, compare the seconds digits with the previous ones,
+add one), prints each count in a full-screen report, light grey on blue, and
+ends with the average. Note the average together with the set-up it was taken
+in, and compare runs with and without drivers, a network or a window system
+loaded.
+
+Running it
+----------
+
+    KRELO [seconds]
+
+From the command prompt, or from a batch file (where a % must be doubled).
+The one argument is the number of seconds to measure: a number above 0 and
+below 1000, rounded to a whole number. Without it, or with one outside that
+range, krelo measures 30 seconds. Only every other clock second is measured,
+so a run of 30 seconds takes about a minute.
+
+Any key halts the run after the current second; so do Ctrl-C and Ctrl-Break,
+which end nothing by themselves: for the run DOS's break checking is off and
+its Ctrl-C handler does nothing. Both are put back at the end, and the report
+stays on the screen.
+
+    KRELO 5 > REPORT.TXT     the report as text in a file, lines ending CR LF
+    KRELO 5 < KEY.TXT        input from a file: a byte in it is a key, which
+                             halts the run; at the file's end the run ends
+
+What it needs
+-------------
+
+- A 386 or later. On an 8086 or a 286 it says "Needs a 386 or later" and
+  ends at once. No math coprocessor is needed.
+- DOS 2.0 or later, and about $memory_kib KiB of free memory: KRELO.COM is
+  $com_size bytes, and with its data and stack it takes $((0x$stack_top)) bytes of its
+  segment. With less it says "Not enough memory" and ends at once.
+- An MDA or Hercules, CGA, EGA or VGA display. krelo takes the text mode it
+  finds (40 or 80 columns; 25, 43 or 50 rows); from a graphics mode it
+  switches to text for the run and back at the end.
+
+Exit status
+-----------
+
+ERRORLEVEL 0 when the run ends normally, is halted by a key, or reaches the
+end of a redirected input. ERRORLEVEL 255 after the fatal error report (a few
+malformed arguments give it, such as KRELO 0.5) and when it cannot run at all
+(no 386, not enough memory):
+
+    KRELO 5
+    IF ERRORLEVEL 255 ECHO krelo failed
+
+Files
+-----
+
+    BIN\\KRELO.COM              the program: copy it anywhere and run it
+    DOC\\KRELO\\README.TXT       this text
+    DOC\\KRELO\\LICENSE.TXT      the licence (MIT)
+    SOURCE\\KRELO\\SOURCES.ZIP   the sources of KRELO.COM; on Linux with g++
+                               and its 16-bit mode (g++-multilib):
+                               make -f src/console/dos/dos.mk OUT=out out/KRELO.COM
+
+krelo is free software under the MIT licence, copyright (c) 2026 The krelo
+developers.
+EOF
+
+entered_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+dos_text >"$package/APPINFO/KRELO.LSM" <<EOF
+Begin3
+Title:          krelo
+Version:        $version
+Entered-date:   $entered_date
+Description:    A rough figure for the effective speed of the PC in its present
+                set-up: unit-of-work counts per clock second and their average.
+Keywords:       benchmark, speed, clock, performance, measure
+Author:         The krelo developers
+Maintained-by:  The krelo developers
+Primary-site:   ${KRELO_PRIMARY_SITE:-$name.zip, among the krelo release files}
+Platforms:      DOS 2.0 or later on a 386 or later (FreeDOS, MS-DOS, DOSBox)
+Copying-policy: MIT
+End
+EOF
+
+make_zip "$work/$name.zip" "$package"
+mv "$work/$name.zip" "$zip_file"
+
+# ---- Checks, on the files taken from the zip ---------------------------------------------
+
+check=$work/check
+unzip -q -o "$zip_file" -d "$check"
+
+expected_files='APPINFO/KRELO.LSM
+BIN/KRELO.COM
+DOC/KRELO/LICENSE.TXT
+DOC/KRELO/README.TXT
+SOURCE/KRELO/SOURCES.ZIP'
+listing=$(unzip -Z1 "$zip_file")
+[ "$listing" = "$expected_files" ] || fail "the zip holds $(tr '\n' ' ' <<<"$listing")"
+
+# 8.3: up to eight characters, a dot and up to three, in capitals, for every part of a path.
+while IFS= read -r path; do
+    tr '/' '\n' <<<"$path" | grep -qvE '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$' &&
+        fail "$path is not an 8.3 name"
+done <<<"$listing"
+
+for text in APPINFO/KRELO.LSM DOC/KRELO/README.TXT DOC/KRELO/LICENSE.TXT; do
+    file=$check/$text
+    [ -s "$file" ] || { fail "$text is empty or missing"; continue; }
+    LC_ALL=C grep -q '[^ -~'$'\r'']' "$file" && fail "$text holds bytes that are not printable ASCII"
+    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"
+    [ "$(tail -c 2 "$file" | od -An -tx1 | xargs)" = "0d 0a" ] || fail "$text does not end with CR LF"
+    LC_ALL=C grep -q $'\r'. "$file" && fail "$text has a CR inside a line"
+done
+grep -q '^Copyright (c) 2026 The krelo developers'$'\r''$' "$check/DOC/KRELO/LICENSE.TXT" ||
+    fail "LICENSE.TXT lacks the copyright line"
+
+lsm=$(tr -d '\r' <"$check/APPINFO/KRELO.LSM")
+[ "$(head -n 1 <<<"$lsm")" = Begin3 ] || fail "KRELO.LSM does not begin with Begin3"
+[ "$(tail -n 1 <<<"$lsm")" = End ] || fail "KRELO.LSM does not end with End"
+for field in Title Version Entered-date Description Keywords Author Maintained-by Primary-site \
+    Platforms Copying-policy; do
+    [ "$(grep -c "^$field: *[^ ]" <<<"$lsm")" = 1 ] || fail "KRELO.LSM: no single $field with a value"
+done
+grep -qx "Version: *$version" <<<"$lsm" || fail "KRELO.LSM: the version is not $version"
+grep -qx "Entered-date: *$entered_date" <<<"$lsm" || fail "KRELO.LSM: the date is not $entered_date"
+
+# The sources are complete: another folder builds the same KRELO.COM from them alone.
+rebuild=$work/rebuild
+unzip -q -o "$check/SOURCE/KRELO/SOURCES.ZIP" -d "$rebuild/src"
+strays=$(unzip -Z1 "$check/SOURCE/KRELO/SOURCES.ZIP" | grep -vE '^(src/.*\.(cpp|h|S|ld|mk)|LICENSE)$' || true)
+[ -z "$strays" ] || fail "SOURCES.ZIP holds files that are not sources: $(tr '\n' ' ' <<<"$strays")"
+# The command README.TXT gives.
+if (cd "$rebuild/src" && make -s -f src/console/dos/dos.mk OUT=out WERROR=1 out/KRELO.COM) \
+    >"$rebuild/make.log" 2>&1; then
+    cmp -s "$rebuild/src/out/KRELO.COM" "$check/BIN/KRELO.COM" ||
+        fail "KRELO.COM built from SOURCES.ZIP differs from BIN/KRELO.COM"
+else
+    cat "$rebuild/make.log" >&2
+    fail "KRELO.COM does not build from SOURCES.ZIP"
+fi
+
+# The DOSBox scripts on BIN/KRELO.COM from the zip; their model is the host build's core.
+host=$work/host
+if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
+    cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen; } \
+    >"$work/host.log" 2>&1; then
+    cat "$work/host.log" >&2
+    fail "the host build for the model"
+fi
+pids=() scripts=()
+for script in "$source_root"/tests/e2e/dos_test.sh "$source_root"/tests/e2e/dos_*_test.sh; do
+    log=$work/$(basename "$script" .sh).log
+    TMPDIR=$work/tmp KRELO_COM=$check/BIN/KRELO.COM KRELO_ELF=$work/com/KRELO.elf \
+        bash "$script" "$host/krelo" >"$log" 2>&1 &
+    pids+=($!) scripts+=("$log")
+done
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "ok   $(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
+    else
+        cat "${scripts[$i]}" >&2
+        fail "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
+    fi
+done
+
+[ "$failures" -eq 0 ] || { echo "dos.sh: $failures checks failed" >&2; exit 1; }
+echo "$zip_file: $(stat -c %s "$zip_file") bytes, checked"
