@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes doc/report.png: a real 6-second run of krelo in an 80 x 25 xterm under Xvfb,
 # photographed once the run has ended and the terminal is back at the shell's modes.
-# Needs xvfb, xterm, imagemagick, xdotool and a build (make build).
+# Needs xvfb, xterm, x11-utils, imagemagick, xdotool and a build (make build).
 # Usage: doc/make_report_picture.sh [path/to/krelo] [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
