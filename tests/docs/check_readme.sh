@@ -3,11 +3,11 @@
 # lines people copy, the release files it names are the ones a release makes, the
 # version is CMake's, and its links lead to files. Then the same checks must reject a
 # few broken copies, so that a check that passes everything cannot pass here.
-# Usage: readme_test.sh SOURCE_DIR
+# Usage: check_readme.sh SOURCE_DIR
 set -euo pipefail
 export LC_ALL=C
 
-source_dir=$(cd "${1:?usage: readme_test.sh SOURCE_DIR}" && pwd)
+source_dir=$(cd "${1:?usage: check_readme.sh SOURCE_DIR}" && pwd)
 version=$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || { echo "FAIL: no project VERSION in CMakeLists.txt"; exit 1; }
 
