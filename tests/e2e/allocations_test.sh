@@ -8,8 +8,9 @@ if ldd "$KRELO" | grep -q libasan; then
 fi
 open_idle_input
 
+# setsid: no controlling terminal, so that the terminal of whoever runs the tests stays alone.
 allocations() {
-    valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
+    setsid -w valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
         || fail "valgrind run of $1 s failed: $(tail -5 "$WORK/valgrind")"
     grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"
     sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' "$WORK/valgrind" | tr -d ,

@@ -32,8 +32,9 @@ cursor_state >"$WORK/cursor_before"
 touch "$WORK/go"
 wait_for_end 280
 
+# A script may skip (77: valgrind cannot run a sanitizer build), not fail.
 for script in "${scripts[@]}"; do
-    grep -qx "$script 0" "$WORK/statuses" || {
+    grep -qxE "$script (0|77)" "$WORK/statuses" || {
         cat "$WORK/$script.log" >&2
         fail "$script failed inside the pane: $(grep "^$script " "$WORK/statuses")"
     }
