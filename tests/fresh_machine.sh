@@ -7,9 +7,10 @@
 # no standard input. Each step is timed. Every mount is undone at exit, failure or not.
 #
 # Usage, as root, with network access to the package archive (some GB of disk):
-#   bash tests/fresh_machine.sh [--ci] [--readme FILE] [--dir DIR] [--keep] [COMMIT]
+#   bash tests/fresh_machine.sh [--ci | --ci-only] [--readme FILE] [--dir DIR] [--keep] [COMMIT]
 #     COMMIT        the commit to clone (default HEAD)
 #     --ci          also run .ci/run in a fresh clone inside the chroot
+#     --ci-only     only .ci/run, on the bare chroot: its own package list, proved alone
 #     --readme FILE take the two commands from FILE, not from the commit's README.md
 #     --dir DIR     make the chroot in DIR (default a new folder under /var/tmp)
 #     --keep        keep the chroot afterwards (its mounts are undone all the same)
@@ -20,10 +21,11 @@
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-ci=0 keep=0 readme= dir= mirror= commit=HEAD
+ci=0 ci_only=0 keep=0 readme= dir= mirror= commit=HEAD
 while [ $# -gt 0 ]; do
     case $1 in
         --ci) ci=1 ;;
+        --ci-only) ci=1 ci_only=1 ;;
         --keep) keep=1 ;;
         --readme) readme=$(realpath "${2:?--readme needs a file}") && shift ;;
         --dir) dir=${2:?--dir needs a folder} && shift ;;
@@ -186,7 +188,9 @@ pane_step() {
     echo "$status"
 }
 
-if [ "$shape_ok" = 0 ]; then
+if [ "$ci_only" = 1 ]; then
+    :
+elif [ "$shape_ok" = 0 ]; then
     record "README's first sh block" "$(date +%s)" "FAIL: not two one-line commands"
     printf '%s\n' "$block" | sed 's/^/    | /'
     # As a user would paste it: the whole block at once, in a terminal.
