@@ -30,7 +30,8 @@ sleep 1
 tm capture-pane -p -e -t "$PANE" >"$WORK/screen_before"
 cursor_state >"$WORK/cursor_before"
 touch "$WORK/go"
-wait_for_end 280
+# A bound with seconds of margin for a loaded machine: some 100 s a script.
+wait_for_end $((100 * ${#scripts[@]}))
 
 # A script may skip (77: valgrind cannot run a sanitizer build), not fail.
 for script in "${scripts[@]}"; do
