@@ -15,16 +15,17 @@ if [ -n "${KRELO_EMULATOR:-}" ] || [ "$(od -An -t u2 -j 18 -N 2 "$KRELO" | tr -d
     [ -f "$COUNTER" ] || fail "$COUNTER is missing"
 fi
 
+# setsid: no controlling terminal, so that the terminal of whoever runs the tests stays alone.
 allocations() {
     if [ -n "${COUNTER:-}" ]; then
         rm -f "$WORK/count"
-        env LD_PRELOAD="$COUNTER" KRELO_ALLOC_COUNT_FILE="$WORK/count" "${RUN_KRELO[@]}" "$1" \
+        setsid -w env LD_PRELOAD="$COUNTER" KRELO_ALLOC_COUNT_FILE="$WORK/count" "${RUN_KRELO[@]}" "$1" \
             <&3 >"$WORK/out" || fail "counted run of $1 s failed"
         grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"
         sed -n 's/^\([0-9]*\) allocs$/\1/p' "$WORK/count"
         return
     fi
-    valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
+    setsid -w valgrind --error-exitcode=9 --leak-check=no "$KRELO" "$1" <&3 >"$WORK/out" 2>"$WORK/valgrind" \
         || fail "valgrind run of $1 s failed: $(tail -5 "$WORK/valgrind")"
     grep -q "amounts is:" "$WORK/out" || fail "the $1 s run did not finish"
     sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' "$WORK/valgrind" | tr -d ,

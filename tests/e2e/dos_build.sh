@@ -1,6 +1,6 @@
 # Sourced by the DOS scripts with the path of the host build's krelo as $1: finds
 # KRELO.COM and its helpers in $build/dos (made by the build.dos fixture, the krelo_dos
-# target), or exits 77 when g++ cannot make 16-bit code.
+# target), or is skipped (failed under CI=true) when g++ cannot make 16-bit code.
 # The program under test is $com with the symbols of $elf: the one built there, or a
 # KRELO.COM from elsewhere (a release package) given as KRELO_COM, with KRELO_ELF its
 # linked image when that is not the one built here.
@@ -9,9 +9,9 @@ build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if ! echo '#include <string_view>' |
     g++ -std=c++20 -m16 -ffreestanding -fsyntax-only -x c++ - 2>/dev/null; then
-    echo "SKIPPED: g++ cannot build 16-bit code here, so KRELO.COM was not built" \
-        "(apt-get install g++-multilib)"
-    exit 77
+    # shellcheck source=../missing_tool.sh
+    source "$repo/tests/missing_tool.sh"
+    missing_tool g++-multilib "g++ cannot build 16-bit code here, so KRELO.COM was not built"
 fi
 dos=$build/dos
 [ -f "$dos/KRELO.COM" ] || { echo "FAIL: no $dos/KRELO.COM (cmake --build: target krelo_dos)"; exit 1; }

@@ -1,11 +1,11 @@
 # Shared by the DOS scripts: sourced with the path of the host build's krelo as $1. Builds
 # KRELO.COM and its helpers, then gives DOSBox sessions on fresh drives, dump readers and
-# comparisons with the host core's model. Exits 77 when DOSBox or 16-bit g++ is missing.
+# comparisons with the host core's model. Skipped (failed under CI=true) when DOSBox or
+# 16-bit g++ is missing.
 
-if ! command -v dosbox >/dev/null 2>&1; then
-    echo "SKIPPED: dosbox is not installed, so KRELO.COM was not run (apt-get install dosbox)"
-    exit 77
-fi
+# shellcheck source=../missing_tool.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../missing_tool.sh"
+command -v dosbox >/dev/null 2>&1 || missing_tool dosbox "dosbox is not installed, so KRELO.COM was not run"
 # shellcheck source=dos_build.sh
 source "$(dirname "${BASH_SOURCE[0]}")/dos_build.sh" "$1"
 expected_tool=$build/tests/krelo_expected_screen

@@ -59,12 +59,9 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-skip_unless() {
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-    done
-}
-skip_unless tmux python3
+# shellcheck source=../missing_tool.sh
+source "$E2E_DIR/../missing_tool.sh"
+skip_unless tmux python3 pgrep:procps ps:procps
 
 # wait_for FILE SECONDS: until FILE exists.
 wait_for() {

@@ -13,7 +13,8 @@ done
 
 # Redirected output holds every entry printed before the signal.
 open_idle_input
-"${RUN_KRELO[@]}" <&3 >"$WORK/out" &
+# setsid: no controlling terminal, so that the terminal of whoever runs the tests stays alone.
+setsid -w "${RUN_KRELO[@]}" <&3 >"$WORK/out" &
 pid=$!
 for _ in $(seq 1 300); do
     grep -q '#  2 =' "$WORK/out" && break

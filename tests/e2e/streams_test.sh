@@ -24,11 +24,13 @@ expect_stream() {
     }
 }
 
+# Every run here has no controlling terminal (setsid): with its streams redirected, krelo
+# must not reach the terminal of whoever runs the tests through /dev/tty.
 run() { # run STATUS_WANTED ARGS... ; output in $WORK/out, stdin as given by the caller
     local want=$1
     shift
     local got=0
-    "${RUN_KRELO[@]}" "$@" >"$WORK/out" || got=$?
+    setsid -w "${RUN_KRELO[@]}" "$@" >"$WORK/out" || got=$?
     [ "$got" = "$want" ] || fail "krelo $*: status $got, want $want"
 }
 
@@ -61,7 +63,7 @@ pass "4-second run into a file equals the model's stream"
 # Each entry reaches the file before the next second is measured. The file is there
 # before krelo starts, so the first look never races the shell's redirection.
 : >"$WORK/live"
-"${RUN_KRELO[@]}" 3 <&3 >"$WORK/live" &
+setsid -w "${RUN_KRELO[@]}" 3 <&3 >"$WORK/live" &
 live=$!
 seen=""
 for _ in $(seq 1 400); do
@@ -77,7 +79,7 @@ pass "entries reach the file as they are measured"
 # Failed writes are ignored: no signal, status 0.
 run 0 2 <&3 >/dev/full
 status=0
-"${RUN_KRELO[@]}" 2 <&3 | head -c 20 >"$WORK/head" || true
+setsid -w "${RUN_KRELO[@]}" 2 <&3 | head -c 20 >"$WORK/head" || true
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || fail "closed pipe: status $status"
 [ "$(wc -c <"$WORK/head")" = 20 ] || fail "closed pipe: head got $(wc -c <"$WORK/head") bytes"
@@ -86,7 +88,7 @@ pass "/dev/full and a closed pipe: status 0"
 # The fatal report without its prompt, and no wait, when a stream is redirected.
 for case in "3.5%:--tail 3.5%" "1E400:--tail 1E400" "0.5:--tail 0.5"; do
     arg=${case%%:*}
-    timeout 10 "${RUN_KRELO[@]}" "$arg" <&3 >"$WORK/out" && fail "krelo $arg: status 0" || got=$?
+    timeout 10 setsid -w "${RUN_KRELO[@]}" "$arg" <&3 >"$WORK/out" && fail "krelo $arg: status 0" || got=$?
     [ "$got" = 255 ] || fail "krelo $arg: status $got, want 255"
     expect_stream "$WORK/out" ${case#*:} --input-open
     grep -q 'Hit any key' "$WORK/out" && fail "krelo $arg: prompt written"

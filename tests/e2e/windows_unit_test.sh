@@ -8,15 +8,12 @@ build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 mingw=x86_64-w64-mingw32-g++-posix
 
-if ! command -v "$mingw" >/dev/null 2>&1; then
-    echo "SKIPPED: $mingw is not installed, so the Windows unit tests were not built" \
-        "(apt-get install g++-mingw-w64-x86-64)"
-    exit 77
-fi
+# shellcheck source=../missing_tool.sh
+source "$repo/tests/missing_tool.sh"
+command -v "$mingw" >/dev/null 2>&1 ||
+    missing_tool g++-mingw-w64-x86-64 "$mingw is not installed, so the Windows unit tests were not built"
 if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
-    echo "SKIPPED: wine is not installed, so the Windows unit tests were not run" \
-        "(apt-get install wine wine64)"
-    exit 77
+    missing_tool "wine wine64" "wine is not installed, so the Windows unit tests were not run"
 fi
 
 # shellcheck source=../windows/wine_prefix.sh

@@ -3,7 +3,8 @@
 # package holds the program and its manual page and nothing else, under the project's
 # name and version, and `cmake --install` lays out the same files. Run it on a built
 # tree: it configures and compiles nothing of its own.
-# Usage: check_deb.sh BUILD_DIR [VERSION]   (exit 77: a tool it needs is missing)
+# Usage: check_deb.sh BUILD_DIR [VERSION]   (exit 77: a tool it needs is missing; under
+# CI=true that fails instead)
 set -euo pipefail
 export LC_ALL=C
 
@@ -13,12 +14,10 @@ version=${2:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
 
-for tool in "$cmake" "$cpack" dpkg dpkg-deb gzip setsid; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=../missing_tool.sh
+source "$source_dir/tests/missing_tool.sh"
+# CPack's Debian generator needs file once dpkg-shlibdeps is there.
+skip_unless "$cmake:cmake" "$cpack:cmake" dpkg dpkg-deb:dpkg gzip setsid:util-linux file
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,8 @@
 # Shared by the Windows scripts: sourced with the path of the host build's krelo as $1.
 # Takes krelo.exe from the krelo_windows_build target, builds the tests' launcher, makes a private Wine prefix, and gives runs of
 # krelo.exe in a console of their own (a fresh tmux pane each), dumps of that console and
-# comparisons with the host core's model. Exits 77 when Wine or mingw-w64 is missing.
+# comparisons with the host core's model. Skipped (failed under CI=true) when Wine,
+# mingw-w64 or tmux is missing.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -9,19 +10,14 @@ expected_tool=$build/tests/krelo_expected_screen
 mingw=x86_64-w64-mingw32-g++
 machine_name=Wine
 
+# shellcheck source=../missing_tool.sh
+source "$repo/tests/missing_tool.sh"
 if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
-    echo "SKIPPED: wine is not installed, so krelo.exe was not run (apt-get install wine wine64)"
-    exit 77
+    missing_tool "wine wine64" "wine is not installed, so krelo.exe was not run"
 fi
-if ! command -v "$mingw" >/dev/null 2>&1; then
-    echo "SKIPPED: $mingw is not installed, so krelo.exe was not built" \
-        "(apt-get install g++-mingw-w64-x86-64)"
-    exit 77
-fi
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIPPED: tmux is not installed, so krelo.exe had no console (apt-get install tmux)"
-    exit 77
-fi
+command -v "$mingw" >/dev/null 2>&1 ||
+    missing_tool g++-mingw-w64-x86-64 "$mingw is not installed, so krelo.exe was not built"
+command -v tmux >/dev/null 2>&1 || missing_tool tmux "tmux is not installed, so krelo.exe had no console"
 [ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
 
 # Several Windows scripts may run at once: one builds the launcher while the others wait.
