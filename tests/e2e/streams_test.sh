@@ -58,6 +58,17 @@ expect_stream "$WORK/out" --tail 4 --input-open
 grep -q 'The average of the  4  amounts is:' "$WORK/out" || fail "open pipe: no average"
 pass "4-second run into a file equals the model's stream"
 
+# A standard input that cannot be read is no key and no end: open for writing only, as
+# nohup leaves it, the run goes its full length as with an open, empty pipe.
+: >"$WORK/write_only"
+for input in /dev/null "$WORK/write_only"; do
+    run 0 3 0>"$input"
+    n=$(counts_of "$WORK/out" | wc -l)
+    [ "$n" = 3 ] || fail "stdin $input for writing only: $n entries, want 3"
+    expect_stream "$WORK/out" --tail 3 --input-open
+done
+pass "stdin open for writing only: all entries and the average"
+
 # Each entry reaches the file before the next second is measured. The file is there
 # before krelo starts, so the first look never races the shell's redirection.
 : >"$WORK/live"

@@ -1,5 +1,6 @@
 #include "console/posix/streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 bool outputIsRedirected = false;
 bool inputIsRedirected = false;
+// Standard input open for writing only (nohup gives /dev/null so): no key ever comes
+// from it, and it has no end either.
+bool inputUnreadable = false;
 std::string pending;
 
 }  // namespace
@@ -22,6 +26,8 @@ std::string pending;
 void setUp() {
     outputIsRedirected = !isatty(STDOUT_FILENO);
     inputIsRedirected = !isatty(STDIN_FILENO);
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    inputUnreadable = flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
 }
 
 }  // namespace krelo::posix::streams
@@ -47,6 +53,7 @@ int inputRead() {
     // The keyboard is not read, so the terminal's Ctrl-C arrives as the signal; it halts
     // the run as the key would.
     if (posix::terminal::takeInterrupt()) return 0x03;
+    if (inputUnreadable) return static_cast<int>(InputByte::none);
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     const int result = poll(&ready, 1, 0);
     if (result == 0 || (result < 0 && errno == EINTR)) return static_cast<int>(InputByte::none);
@@ -55,7 +62,11 @@ int inputRead() {
     const ssize_t done = read(STDIN_FILENO, &byte, 1);
     if (done == 1) return byte;
     if (done < 0 && (errno == EAGAIN || errno == EINTR)) return static_cast<int>(InputByte::none);
-    return static_cast<int>(InputByte::end);
+    if (done == 0) return static_cast<int>(InputByte::end);
+    // Only a read of nothing is the end; a descriptor that refuses reading (EBADF) is
+    // no input, and is not asked again.
+    inputUnreadable = true;
+    return static_cast<int>(InputByte::none);
 }
 
 }  // namespace krelo::platform
