@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "console/platform.h"
 #include "console/posix/terminal.h"
+#include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
 
 namespace krelo::posix::streams {
@@ -20,8 +22,15 @@ bool inputIsRedirected = false;
 // from it, and it has no end either.
 bool inputUnreadable = false;
 std::string pending;
+bool toTerminal = false;
+bool terminalUtf8 = false;
 
 }  // namespace
+
+void writeToTerminal(bool utf8) {
+    toTerminal = true;
+    terminalUtf8 = utf8;
+}
 
 void setUp() {
     outputIsRedirected = !isatty(STDOUT_FILENO);
@@ -34,13 +43,28 @@ void setUp() {
 
 namespace krelo::platform {
 
+using namespace krelo::posix;
 using namespace krelo::posix::streams;
 
 bool outputRedirected() { return outputIsRedirected; }
 bool inputRedirected() { return inputIsRedirected; }
 
 void outputWrite(const char* bytes, int count) {
-    if (count > 0) pending.append(bytes, static_cast<std::size_t>(count));
+    if (!toTerminal) {
+        if (count > 0) pending.append(bytes, static_cast<std::size_t>(count));
+        return;
+    }
+    // The line end's 13 10 and ASCII stay as they are.
+    char character[longestCode];
+    for (int i = 0; i < count; ++i) {
+        const auto code = static_cast<std::uint8_t>(bytes[i]);
+        if (code < 0x80) {
+            pending.push_back(bytes[i]);
+            continue;
+        }
+        const char* end = putCharacter(character, code, terminalUtf8);
+        pending.append(character, static_cast<std::size_t>(end - character));
+    }
 }
 
 // A full disk or a closed pipe loses the bytes; the run goes on.
