@@ -304,7 +304,12 @@ one_run() {
     echo "$what"
 }
 
-harness_fds=$(ls /proc/$$/fd | wc -l)
+# Counted by a glob in this shell itself: a pipe or a subshell would race its own ends.
+count_descriptors() {  # name
+    local fds=(/proc/$$/fd/*)
+    printf -v "$1" '%s' "${#fds[@]}"
+}
+count_descriptors harness_fds
 for i in $(seq $((first + part)) "$jobs" $((first + runs - 1))); do
     if result=$(one_run "$i" 2>&1); then
         echo "run $i: ok: ${result##*$'\n'}"
@@ -312,7 +317,7 @@ for i in $(seq $((first + part)) "$jobs" $((first + runs - 1))); do
         echo "run $i: FAIL: $(echo "$result" | grep -h 'FAIL' | head -1)" \
             "(repeat: --seed $seed --first $i --runs 1)"
     fi
-    now_fds=$(ls /proc/$$/fd | wc -l)
+    count_descriptors now_fds
     [ "$now_fds" = "$harness_fds" ] || {
         echo "run $i: FAIL: the harness holds $now_fds descriptors, had $harness_fds"
         harness_fds=$now_fds
