@@ -66,6 +66,29 @@ for case in "TSTP early key" "TSTP late -" "TTIN early -" "TTOU late -" "TTOU ea
     pass "$what: given back while stopped, raw again at fg, report and terminal as the model's"
 done
 
+# Continued in the background (bg), krelo leaves the terminal to the shell until fg.
+shell
+type_line "$before; $KRELO 5"
+pid=$(krelo_in_pane)
+tty=$(tm display -p -t "$PANE" '#{pane_tty}')
+wait_for_text "#  1 =" 20
+running=$(stty -F "$tty" -g)
+kill -TSTP "$pid"
+poll 10 is_stopped "$pid" || fail "bg: krelo did not stop"
+poll 10 given_back || fail "bg: stopped, but cursor/region '$(cursor_state)'"
+shell_modes=$(stty -F "$tty" -g)
+type_line "bg"
+poll 10 is_running "$pid" || fail "bg did not continue krelo"
+sleep 1
+[ "$(stty -F "$tty" -g)" = "$shell_modes" ] || fail "bg: krelo took the terminal's modes in the background"
+given_back || fail "bg: krelo drew in the background: cursor/region '$(cursor_state)'"
+type_line "fg; $after"
+wait_for_end 30
+[ "$(status)" = 0 ] || fail "bg, then fg: status $(status)"
+expect_screen 80 25 --tail 5
+expect_terminal_restored_as_model 25
+pass "bg: the terminal left to the shell; fg: taken again, report and terminal as the model's"
+
 # An orphaned group: the kernel drops SIGTTIN and SIGTTOU, and the run goes on to its end.
 start_krelo 80 25 3
 pid=$(krelo_pid)
