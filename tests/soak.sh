@@ -297,6 +297,7 @@ one_run() {
             wait_for_end 30
             [ "$(status)" = 255 ] || fail "$what: status $(status)"
             expect_stream "$WORK/out" whole "$argument" --input-open
+            expect_given_back "$what"
         fi
         ;;
     esac
