@@ -6,8 +6,9 @@
 # or a prefix of it for a run cut short), no krelo process left, no descriptor leaked
 # (krelo's own while it runs, and this script's).
 #
-#   bash tests/soak.sh path/to/krelo [--runs N] [--seed S] [--jobs J] [--first I]
+#   bash tests/soak.sh path/to/krelo [--runs N] [--seed S] [--jobs J] [--first I] [--log FILE]
 #
+# Failures are printed, every run's line goes to FILE.
 # Run I of seed S is made from S and I alone, so `--seed S --first I --runs 1` repeats it.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ seed=$(( $(date +%s) % 100000 ))
 jobs=1
 first=0
 part=
+log=
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2 ;;
@@ -25,6 +27,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2 ;;
     --first) first=$2 ;;
     --part) part=$2 ;;
+    --log) log=$2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -43,13 +46,15 @@ if [ -z "$part" ]; then
     done
     status=0
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-    done_runs=$(cat "$logs"/* | grep -c '^run ' || true)
-    failed=$(cat "$logs"/* | grep -c '^run .*FAIL' || true)
-    cat "$logs"/* | sort -t" " -k2,2n | grep -v "^ok:"
+    cat "$logs"/* | sort -t" " -k2,2n >"$logs/all"
+    [ -z "$log" ] || cp "$logs/all" "$log"
+    done_runs=$(grep -E '^run [0-9]+:' "$logs/all" | cut -d: -f1 | sort -u | wc -l || true)
+    failed=$(grep -E '^run [0-9]+: FAIL' "$logs/all" | cut -d: -f1 | sort -u | wc -l || true)
+    grep -v '^run [0-9]*: ok:' "$logs/all" || true
     elapsed=$(($(date +%s) - started))
     echo "soak: $done_runs runs, $failed failed, ${elapsed} s, seed $seed"
     [ "$done_runs" = "$runs" ] || { echo "FAIL: $done_runs of $runs runs done"; status=1; }
-    [ "$failed" = 0 ] || echo "repeat one with: bash $0 $krelo --seed $seed --first RUN --runs 1"
+    [ "$failed" = 0 ] || { echo "repeat one with: bash $0 $krelo --seed $seed --first RUN --runs 1"; status=1; }
     rm -rf "$logs"
     exit $status
 fi
