@@ -71,7 +71,7 @@ bool inputRedirected() { return machine().inputRedirected; }
 
 DisplayInfo displayInfo() {
     const auto& m = machine();
-    return {m.columns, m.rows, m.cursorRow, m.cursorColumn};
+    return {m.columns, m.rows, m.cursorRow, m.cursorColumn, m.linesOnly};
 }
 
 Cell* displayStorage(int cellCount) {

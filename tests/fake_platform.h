@@ -28,6 +28,7 @@ struct Machine {
     std::string commandTail;
     bool outputRedirected = false;
     bool inputRedirected = false;
+    bool linesOnly = false;  // a console that cannot place its cursor
 
     // Clock: called for every reading. A run whose clock never shows the seconds it
     // waits for (a wrong duration on the constant default) would spin for ever: past

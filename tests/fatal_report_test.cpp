@@ -108,6 +108,22 @@ TEST(FatalReport, RedirectedStreamsGetTheReportWithoutThePrompt) {
     }
 }
 
+// A console that cannot place its cursor gets the report as lines, and still the prompt.
+TEST(FatalReport, AConsoleOfLinesGetsTheReportAsLinesWithThePrompt) {
+    for (const auto& c : argumentErrors) {
+        if (!c.error) continue;
+        SCOPED_TRACE(c.argument);
+        fake::reset();
+        fake::machine().commandTail = c.argument;
+        fake::machine().linesOnly = true;
+        EXPECT_EQ(krelo::runProgram(), 255);
+        EXPECT_EQ(fake::machine().output, "\r\n" + std::string(c.error) + at +
+                                              "\r\n\r\nHit any key to return to system\r\n");
+        EXPECT_EQ(fake::machine().outputFlushed, fake::machine().output.size());
+        EXPECT_EQ(fake::machine().promptEvents, prompt);
+    }
+}
+
 TEST(FatalReport, ZeroDurationPrintsTheBannerAndTheRuleThenDivisionByZero) {
     fake::reset();
     fake::machine().commandTail = "0.4";

@@ -188,3 +188,20 @@ TEST(RedirectedInputOnly, EmptyInputEndsAfterTheFirstEntryOnTheScreen) {
 }
 
 }  // namespace
+
+// A console that cannot place its cursor gets the redirected report's lines; its keys
+// come from the keyboard, as on any console.
+TEST(ConsoleOfLines, GetsTheRedirectedReportAndItsKeyHalts) {
+    fake::reset();
+    fake::machine().linesOnly = true;
+    fake::machine().clock = fake::countingClock({123456, 123456});
+    fake::machine().keyPolls = {std::nullopt, krelo::platform::KeyRecord{'x', 0x2D}};
+    EXPECT_EQ(krelo::runProgram(), 0);
+    EXPECT_EQ(
+        fake::machine().output,
+        stream(banner("30") + std::vector<std::string>{
+                                  "   #  1 =  123,456   #  2 =  123,456",
+                                  " ********* Halting due to operator request. ***********"}));
+    EXPECT_EQ(fake::machine().outputFlushed, fake::machine().output.size());
+    EXPECT_EQ(screens::displayOf(fake::machine()), screens::expected({}));
+}

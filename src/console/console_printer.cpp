@@ -38,6 +38,7 @@ void ConsolePrinter::start() {
     }
     foundRows_ = height_;
     outputRedirected_ = platform::outputRedirected();
+    lines_ = outputRedirected_ || info.linesOnly;
     inputRedirected_ = platform::inputRedirected();
 }
 
@@ -77,7 +78,7 @@ void ConsolePrinter::hideCursor() {
 
 void ConsolePrinter::fitRule(int length) {
     if (length == 0) return;
-    const int position = outputRedirected_ ? outputColumn_ : column_;
+    const int position = lines_ ? outputColumn_ : column_;
     if (position != 1 && length > width_ - position + 1) lineEnd();
 }
 
@@ -96,7 +97,7 @@ void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, true
 
 void ConsolePrinter::emit(std::string_view text, bool console) {
     if (text.empty()) return;
-    if (outputRedirected_) {
+    if (lines_) {
         platform::outputWrite(text.data(), static_cast<int>(text.size()));
         outputColumn_ += static_cast<int>(text.size());
         return;
@@ -145,7 +146,7 @@ void ConsolePrinter::putOnConsole(std::string_view text) {
 }
 
 void ConsolePrinter::consoleLineEnd() {
-    if (outputRedirected_) {
+    if (lines_) {
         lineEnd();
         return;
     }
@@ -169,7 +170,7 @@ void ConsolePrinter::consoleScreenLineEnd() {
 }
 
 void ConsolePrinter::lineEnd() {
-    if (outputRedirected_) {
+    if (lines_) {
         platform::outputWrite("\r\n", 2);
         outputColumn_ = 1;
         platform::outputFlush();

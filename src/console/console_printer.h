@@ -80,6 +80,8 @@ class ConsolePrinter {
     std::uint8_t textAttribute_ = 0x07;
     std::uint8_t fillAttribute_ = 0x07;
     bool outputRedirected_ = false;
+    // Output as a stream of lines: redirected, or a console that cannot place its cursor.
+    bool lines_ = false;
     bool inputRedirected_ = false;
     bool begun_ = false;
     bool cursorHidden_ = false;

@@ -55,6 +55,9 @@ struct DisplayInfo {
     int rows;          // at least 2
     int cursorRow;     // 1..rows; rows when the position is unknown
     int cursorColumn;  // 1..columns
+    // A console that cannot place its cursor: the report goes to it as lines through the
+    // standard output calls, as to a redirected output, but it is still the console.
+    bool linesOnly = false;
 };
 
 // Called once at start; the display is not changed.

@@ -15,7 +15,10 @@ def main():
     if pid == 0:
         os.setpgid(0, 0)
         os.tcsetpgrp(tty, os.getpgrp())
-        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+        # A shell's job gets the stop signals at their defaults, whatever its own were
+        # (a tmux pane starts with SIGTTIN ignored).
+        for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP):
+            signal.signal(sig, signal.SIG_DFL)
         os.execvp(sys.argv[1], sys.argv[1:])
     try:
         os.setpgid(pid, pid)

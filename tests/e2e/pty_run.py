@@ -7,6 +7,11 @@ the test controls. Prints what went wrong and exits 1, or exits 0.
   pty_run.py KRELO first-screen     SIGTERM while the first screen is still going out to a
                                     slow reader: the restore must follow it
   pty_run.py KRELO core SIGNAL      SIGNAL ends krelo with a core dump, terminal restored
+  pty_run.py KRELO lines MODEL CHARSET
+                                    on a terminal that cannot place its cursor (TERM and
+                                    TERMINFO as given): a key halts a run, a fatal report
+                                    waits for its key; each byte stream, with no escape
+                                    sequence, equals MODEL's stream in CHARSET (utf8, ascii)
 """
 import fcntl
 import os
@@ -16,6 +21,7 @@ import select
 import shlex
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -204,6 +210,53 @@ def core(krelo, name):
     print("ok: SIG%s dumps core as usual, after the terminal was given back" % name)
 
 
+def as_terminal_shows(stream, charset):
+    """The model's redirected stream as the terminal gets it: the line drawing character
+    in the terminal's character set, each line feed with the carriage return that the
+    terminal's output processing puts before it."""
+    text = stream.decode("cp437").replace("\u2500", "-" if charset == "ascii" else "\u2500")
+    return text.encode("utf-8").replace(b"\n", b"\r\n")
+
+
+def lines(krelo, model, charset):
+    run = Run(krelo, ["3"])
+    run.read_until(b"#  1 =", 20)
+    os.write(run.master, b"x")
+    run.drain(20)
+    run.kill()
+    if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
+        fail("lines, key: status %#x" % run.status)
+    counts = [c.replace(b",", b"").decode() for c in re.findall(rb"=  %?([0-9,]+)", run.output)]
+    if len(counts) >= 3:
+        fail("lines: the key did not halt the run: %r" % run.output)
+    want = subprocess.run([model, "--stream", "--tail", "3", "--key-at", str(len(counts))] + counts,
+                          capture_output=True).stdout
+    expect_lines(run, as_terminal_shows(want, charset), "run halted by a key")
+
+    run = Run(krelo, ["3.5%"])
+    run.read_until(b"Hit any key to return to system", 20)
+    time.sleep(1)  # the prompt drops keys typed before its wait
+    os.write(run.master, b"x")
+    run.drain(20)
+    run.kill()
+    if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 255:
+        fail("lines, fatal report: status %#x" % run.status)
+    report = re.sub(rb"address [0-9A-F]{4}:[0-9A-F]{4}", b"address 0001:2345", run.output)
+    run.output = report
+    want = b"\r\nType mismatch in module ZRQKRELO at address 0001:2345\r\n\r\nHit any key to return to system\r\n"
+    expect_lines(run, as_terminal_shows(want, charset), "fatal report")
+    print("ok: %s terminal without cursor addressing: lines, no escape, keys answered"
+          % os.environ.get("TERM", "no TERM"))
+
+
+def expect_lines(run, want, what):
+    if b"\x1b" in run.output:
+        fail("%s: an escape byte was written: %r" % (what, run.output))
+    if run.output != want:
+        fail("%s: the bytes differ from the model's\n got %r\nwant %r" % (what, run.output, want))
+    run.expect_modes_restored(what)
+
+
 def main():
     krelo, what = os.path.abspath(sys.argv[1]), sys.argv[2]
     if what == "stalled":
@@ -212,6 +265,8 @@ def main():
         first_screen(krelo)
     elif what == "core":
         core(krelo, sys.argv[3])
+    elif what == "lines":
+        lines(krelo, sys.argv[3], sys.argv[4])
     else:
         fail("unknown case " + what)
 

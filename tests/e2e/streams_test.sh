@@ -60,6 +60,28 @@ expect_stream "$WORK/out" --tail 4 --input-open
 grep -q 'The average of the  4  amounts is:' "$WORK/out" || fail "open pipe: no average"
 pass "4-second run into a file equals the model's stream"
 
+# A standard input that cannot be read is no key and no end: open for writing only, as
+# nohup leaves it, the run goes its full length as with an open, empty pipe.
+: >"$WORK/write_only"
+for input in /dev/null "$WORK/write_only"; do
+    run 0 3 0>"$input"
+    n=$(counts_of "$WORK/out" | wc -l)
+    [ "$n" = 3 ] || fail "stdin $input for writing only: $n entries, want 3"
+    expect_stream "$WORK/out" --tail 3 --input-open
+done
+pass "stdin open for writing only: all entries and the average"
+
+# The same from a terminal through nohup, which reopens such a standard input so.
+printf '#!/bin/sh\nexec nohup %q "$@"\n' "$KRELO" >"$WORK/nohup_krelo"
+chmod +x "$WORK/nohup_krelo"
+REDIRECT="> $WORK/nohup_out" KRELO=$WORK/nohup_krelo start_krelo 80 25 3
+wait_for_end 30
+[ "$(status)" = 0 ] || fail "nohup krelo 3 > file: status $(status)"
+n=$(counts_of "$WORK/nohup_out" | wc -l)
+[ "$n" = 3 ] || fail "nohup krelo 3 > file: $n entries, want 3"
+expect_stream "$WORK/nohup_out" --tail 3 --input-open
+pass "nohup krelo 3 > file from a terminal: all entries and the average"
+
 # Each entry reaches the file before the next second is measured. The file is there
 # before krelo starts, so the first look never races the shell's redirection.
 : >"$WORK/live"

@@ -117,6 +117,23 @@ answer_prompt() {  # id key seconds
     done
 }
 
+# The key sent once, never again, once the prompt's wait has begun (the launcher's process
+# sits in it): true when the launcher ends within LIMIT seconds of the key.
+answer_prompt_once() {  # id key limit
+    local sent tries=0
+    sent=$(date +%s%N)
+    keys "$2"
+    until [ -f "$work/$1.done" ]; do
+        sleep 0.05
+        tries=$((tries + 1))
+        [ "$tries" -lt $(($3 * 20)) ] || {
+            fail "$1: did not end within $3 s of the one key"
+            return 1
+        }
+    done
+    echo "ok   $1 ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after the one key"
+}
+
 # Two numbers from the launcher's notes, such as "before size W R cursor ROW COL shape
 # SIZE VISIBLE": fact ID before shape gives SIZE VISIBLE.
 fact() {  # id line field

@@ -47,8 +47,9 @@ int lastCellLength = 0;
 // A display whose write failed (EIO after a hang-up) is given up for the rest of the
 // run: nothing more is sent, the model goes on alone.
 bool failed = false;
+bool drawing = true;
 
-bool present() { return terminal::displayFd() >= 0 && !failed; }
+bool present() { return terminal::displayFd() >= 0 && !failed && drawing; }
 
 void append(std::string_view bytes) { pending.append(bytes); }
 void append(const char* begin, const char* end) {
@@ -165,6 +166,8 @@ void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, boo
     pending.clear();
     settle(info.cursorRow, info.cursorColumn);
 }
+
+void drawNothing() { drawing = false; }
 
 void leave() {
     platform::displayFlush();

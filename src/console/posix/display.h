@@ -11,6 +11,10 @@ namespace krelo::posix::display {
 // utf8 when the locale's character set is UTF-8.
 void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, bool utf8);
 
+// A terminal that cannot place its cursor is drawn on not at all: its modes are still
+// taken for the run, but no escape sequence is ever sent to it.
+void drawNothing();
+
 // For a program that leaves without displayEnd: sends what is collected, then gives
 // the terminal back with the last settled cursor position.
 void leave();

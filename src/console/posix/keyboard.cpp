@@ -54,6 +54,9 @@ bool keyboardGone = false;
 // terminal back into modes whose reads would. False when fd can no longer be read (a
 // hang-up, an error); for the keyboard that is remembered.
 bool readFrom(int fd) {
+    if (fd == terminal::keyboardFd()) {
+        count += terminal::takeStashedKeys(buffer + count, capacity - count);
+    }
     bool working = true;
     while (count < capacity) {
         pollfd ready{fd, POLLIN, 0};

@@ -61,6 +61,13 @@ void start(int argc, char** argv) {
     info.cursorRow = info.rows;  // until the terminal says otherwise
     const int displayFd = terminal::displayFd();
     machine::setEquipment(displayFd >= 0 && terminalIsMonochrome(displayFd) ? 0x30 : 0x20);
+    // A terminal that cannot place its cursor gets the report as lines when it is the
+    // output, and nothing otherwise; it is never asked where its cursor is.
+    const bool drawable = displayFd < 0 || terminalPlacesCursor(displayFd);
+    if (!drawable && displayFd == STDOUT_FILENO) {
+        info.linesOnly = true;
+        streams::writeToTerminal(utf8);
+    }
 
     terminal::installSignalHandlers();
     terminal::take();
@@ -68,11 +75,12 @@ void start(int argc, char** argv) {
 
     int row = 0;
     int column = 0;
-    if (keyboard::queryCursor(row, column)) {
+    if (drawable && keyboard::queryCursor(row, column)) {
         info.cursorRow = clamp(row, 1, info.rows);
         info.cursorColumn = clamp(column, 1, info.columns);
     }
     display::setUp(info, realColumns, realRows, utf8);
+    if (!drawable) display::drawNothing();
 }
 
 }  // namespace krelo::posix

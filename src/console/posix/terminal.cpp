@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "console/posix/terminal_codes.h"
 
@@ -42,6 +43,12 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t continued = 0;
+
+// Keys typed before a stop, read by the stop's handler so that the flush that gives the
+// terminal back does not drop them; the keyboard takes them before any later byte.
+constexpr int stashCapacity = 64;
+unsigned char stash[stashCapacity];
+volatile sig_atomic_t stashCount = 0;
 
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
@@ -167,6 +174,8 @@ void makeHandledSet() {
     sigemptyset(&handled);
     sigaddset(&handled, SIGINT);
     sigaddset(&handled, SIGTSTP);
+    sigaddset(&handled, SIGTTIN);
+    sigaddset(&handled, SIGTTOU);
     sigaddset(&handled, SIGCONT);
     forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
 }
@@ -226,28 +235,61 @@ void onEnd(int sig) {
     raise(sig);
 }
 
+// True unless fd is the controlling terminal of another job in the foreground: a
+// terminal that is no one's, or whose foreground is unknown, is free to use.
+bool inForeground(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// Async-signal-safe. Never waits, whatever modes the terminal is in.
+void stashWaitingKeys() {
+    if (keyboard < 0) return;
+    while (stashCount < stashCapacity) {
+        pollfd ready{keyboard, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return;
+        const ssize_t done =
+            read(keyboard, stash + stashCount, static_cast<size_t>(stashCapacity - stashCount));
+        if (done <= 0) return;
+        stashCount = stashCount + static_cast<int>(done);
+    }
+}
+
+// Async-signal-safe. In the foreground again, the run's modes come back at once, before a
+// key can be read in the shell's; the screen is redrawn later, on the program's thread.
+// In the background the terminal is left alone.
+void takeInHandler() {
+    const int now = state.load();
+    if (now != taken && now != stopped) return;
+    const int fd = display >= 0 ? display : keyboard;
+    if (fd >= 0 && !inForeground(fd)) return;
+    setRawModes();
+    state = taken;
+}
+
+// SIGTSTP, and SIGTTIN or SIGTTOU sent from outside, stop the program alike.
 void onStop(int sig) {
     const int savedErrno = errno;
     int expected = taken;
+    if (state.load() == taken) stashWaitingKeys();
     if (state.compare_exchange_strong(expected, stopped)) giveBack();
     setDefault(sig);
     unblock(sig);
     raise(sig);
     // Running again: continued, or the stop was discarded (an orphaned group). Either way
-    // the program's thread takes the terminal again; waiting for a SIGCONT could spin.
+    // the program's thread redraws; waiting for a SIGCONT could spin.
+    takeInHandler();
     continued = 1;
     setHandler(sig, onStop);
     errno = savedErrno;
 }
 
 // Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
-void onContinue(int) { continued = 1; }
-
-// True unless fd is the controlling terminal of another job in the foreground: a
-// terminal that is no one's, or whose foreground is unknown, is free to use.
-bool inForeground(int fd) {
-    const pid_t foreground = tcgetpgrp(fd);
-    return foreground <= 0 || foreground == getpgrp();
+void onContinue(int) {
+    const int savedErrno = errno;
+    takeInHandler();
+    continued = 1;
+    errno = savedErrno;
 }
 
 // Stopped, as the terminal stops a background job that writes to it, until brought to
@@ -310,6 +352,8 @@ void installSignalHandlers() {
     signal(SIGXFSZ, SIG_IGN);
     setHandlerUnlessIgnored(SIGINT, onInterrupt);
     setHandlerUnlessIgnored(SIGTSTP, onStop);
+    setHandlerUnlessIgnored(SIGTTIN, onStop);
+    setHandlerUnlessIgnored(SIGTTOU, onStop);
     setHandler(SIGCONT, onContinue);
     forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
 }
@@ -368,6 +412,16 @@ bool takeAgain() {
     state = taken;
     setRawModes();
     return true;
+}
+
+int takeStashedKeys(unsigned char* out, int room) {
+    if (stashCount == 0) return 0;
+    const SignalsHeld held;
+    const int moved = stashCount < room ? stashCount : room;
+    std::memcpy(out, stash, static_cast<std::size_t>(moved));
+    std::memmove(stash, stash + moved, static_cast<std::size_t>(stashCount - moved));
+    stashCount = stashCount - moved;
+    return moved;
 }
 
 bool takeInterrupt() {

@@ -22,8 +22,8 @@ int replyFd();     // where the display's answers to queries arrive; -1 when now
 // The display's size; false when it is not known.
 bool size(int& columns, int& rows);
 
-// Handlers for the interrupt, the stop, the continue and every signal that ends the
-// process, each but the continue only when it is not ignored at start; SIGPIPE and
+// Handlers for the interrupt, the stops (SIGTSTP, SIGTTIN, SIGTTOU), the continue and every signal
+// that ends the process, each but the continue only when it is not ignored at start; SIGPIPE and
 // SIGXFSZ ignored.
 void installSignalHandlers();
 
@@ -53,6 +53,9 @@ bool takeAgain();
 
 // Whether takeAgain could take the terminal now: the program is in the foreground.
 bool takeAgainPossible();
+
+// Moves up to room bytes of the keys read at a stop (typed before it) to out; their count.
+int takeStashedKeys(unsigned char* out, int room);
 
 // True once for every interrupt signal received since the last call.
 bool takeInterrupt();

@@ -6,6 +6,9 @@
 #include <term.h>
 #endif
 
+#include <cstdlib>
+#include <string_view>
+
 namespace krelo::posix {
 
 bool terminalIsMonochrome(int fd) {
@@ -18,6 +21,22 @@ bool terminalIsMonochrome(int fd) {
 #else
     (void)fd;
     return false;
+#endif
+}
+
+bool terminalPlacesCursor(int fd) {
+    const char* name = std::getenv("TERM");
+    if (name == nullptr || *name == '\0' || std::string_view(name) == "dumb") return false;
+#ifdef KRELO_HAVE_TERMINFO
+    int error = 0;
+    if (setupterm(nullptr, fd, &error) != OK) return true;
+    const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+    const bool places = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    return places;
+#else
+    (void)fd;
+    return true;
 #endif
 }
 

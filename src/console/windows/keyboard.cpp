@@ -9,6 +9,8 @@
 namespace krelo::windows {
 namespace {
 
+constexpr DWORD lookMilliseconds = 100;
+
 bool present() { return console::keyboardHandle() != INVALID_HANDLE_VALUE; }
 
 // A signal is a key: Ctrl-Break's record is two zeros; Ctrl-C is the key it is.
@@ -64,8 +66,13 @@ bool keyboardAwait() {
     for (;;) {
         if (signalKey(key)) break;
         if (!present() || nextKey(key)) break;
+        // Wine's console reads its terminal only when a program looks at the events, and
+        // does not signal the handle until then: the wait is bounded, and every round
+        // looks. On Windows the handle ends the wait at once.
         const HANDLE both[2] = {console::keyboardHandle(), signal};
-        if (WaitForMultipleObjects(signal ? 2 : 1, both, FALSE, INFINITE) == WAIT_FAILED) break;
+        if (WaitForMultipleObjects(signal ? 2 : 1, both, FALSE, lookMilliseconds) == WAIT_FAILED) {
+            break;
+        }
         if (signal != nullptr) ResetEvent(signal);
     }
     console::dropSignals();
