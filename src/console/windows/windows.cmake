@@ -13,6 +13,8 @@ target_compile_definitions(krelo_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_
 
 add_executable(krelo ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(krelo PRIVATE krelo_windows krelo_core)
+# --- windows release: version resource and manifest (one line to carry over) ---
+include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
 if(KRELO_TESTS)
   # GoogleTest from its sources: no package for the mingw target.
