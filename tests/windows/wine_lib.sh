@@ -2,6 +2,9 @@
 # Builds krelo.exe and the tests' launcher, makes a private Wine prefix, and gives runs of
 # krelo.exe in a console of their own (a fresh tmux pane each), dumps of that console and
 # comparisons with the host core's model. Exits 77 when Wine or mingw-w64 is missing.
+# KRELO_EXE names a krelo.exe made elsewhere (a release's, from its zip) to run instead of
+# building one; KRELO_EXE_SYMBOLS its unstripped image, whose symbols the checks of a
+# fatal report's code location read.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -28,7 +31,8 @@ fi
 windows=$build/windows
 launcher=$windows/tests/console_dump.exe
 launcher_source=$repo/tests/windows/console_dump.cpp
-if ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
+if [ -z "${KRELO_EXE:-}" ] &&
+    ! flock "$build/windows.lock" make -s -C "$repo" windows BUILD="$build" >/dev/null; then
     echo "FAIL: make windows"
     exit 1
 fi
@@ -39,8 +43,9 @@ if ! flock "$build/windows.lock" sh -c '
     echo "FAIL: building the launcher $launcher"
     exit 1
 fi
-krelo_exe=$windows/krelo.exe
-[ -f "$krelo_exe" ] || { echo "FAIL: make windows gave no $krelo_exe"; exit 1; }
+krelo_exe=${KRELO_EXE:-$windows/krelo.exe}
+symbols_exe=${KRELO_EXE_SYMBOLS:-$krelo_exe}
+[ -f "$krelo_exe" ] || { echo "FAIL: no $krelo_exe"; exit 1; }
 
 socket_base=krelo-wine-$$-$RANDOM
 socket=$socket_base-0
@@ -219,7 +224,7 @@ check_location() {  # id file
     [ -n "$location" ] || { fail "$1: no code location in the report"; return; }
     base=$(x86_64-w64-mingw32-objdump -p "$krelo_exe" | awk '$1 == "ImageBase" { print $2 }')
     address=$(printf '%x' $((0x$base + 0x${location/:/})))
-    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$krelo_exe" | awk -v at="$address:" '
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$symbols_exe" | awk -v at="$address:" '
         $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
         END { exit !found }'; then
         echo "ok   $1 location $location"
