@@ -63,9 +63,10 @@ EOF
 }
 
 readme_text() {  # bits
+    local title="krelo $version for Windows ($1-bit)"
     cat <<EOF
-krelo $version for Windows ($1-bit)
-==============================
+$title
+${title//?/=}
 
 krelo gives a rough figure for a machine's effective speed. For each of a
 number of seconds (30 unless you say otherwise) it counts how many times one
@@ -109,22 +110,22 @@ The report in a file
 
 writes the report to report.txt as the console shows it, with its rule lines
 drawn in code page 437, the console's old character set, and CR LF line ends.
-Notepad reads the file as another character set, so the rule lines show as
-other characters (such as a row of letters with accents). To convert the
+Notepad reads the file in another character set, so the rule lines show as
+other characters (a row of "Ä" with most Western settings). To convert the
 file to UTF-8, in PowerShell:
 
     \$cp437 = [System.Text.Encoding]::GetEncoding(437)
     [System.IO.File]::WriteAllText("\$PWD\\report-utf8.txt",
         [System.IO.File]::ReadAllText("\$PWD\\report.txt", \$cp437))
 
-(On PowerShell 7 and later, Get-Content -Encoding 437 report.txt reads it as
+(From PowerShell 6.2 on, Get-Content -Encoding 437 report.txt reads it as
 well.) On Linux: iconv -f CP437 -t UTF-8 report.txt
 
 Exit status
 -----------
 
-0 after a run, halted or not; 255 after an error report (such as an argument
-that is not a number).
+0 after a run, halted or not; 255 after an error report (such as "Type
+mismatch" for the argument 3.5%).
 
 Licence
 -------

@@ -14,6 +14,7 @@ source "$(dirname "$0")/../windows/wine_lib.sh" "$1"
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "SKIPPED: Xvfb is not installed, so Wine made no console window (apt-get install xvfb)"
+    [ "${CI:-}" = true ] && exit 1
     exit 77
 fi
 
