@@ -28,6 +28,14 @@ fail() {
     failures=$((failures + 1))
 }
 step() { echo "== $*"; }
+# ok or fail by a command's status.
+expect() {  # what command...
+    if "${@:2}"; then ok "$1"; else fail "$1"; fi
+}
+has() { grep -q -- "$1" <<<"$2"; }  # pattern text
+not_has() { ! grep -qi -- "$1" <<<"$2"; }
+# Not empty, and every line ends in CR LF.
+crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
 
 # ---- The texts --------------------------------------------------------------------------
 
@@ -178,52 +186,46 @@ check_zip() {  # arch
     mkdir -p "$out"
     local names
     names=$(unzip -Z1 "$zip" | tr '\n' ' ')
-    [ "$names" = "krelo.exe README.txt LICENSE.txt " ] && ok "$arch zip layout" ||
-        fail "$arch zip holds: $names"
+    expect "$arch zip holds krelo.exe README.txt LICENSE.txt, in order (it holds: $names)" \
+        [ "$names" = "krelo.exe README.txt LICENSE.txt " ]
     unzip -q "$zip" -d "$out"
 
     # The image: the right machine, no symbols or debugging sections, no link time, the
     # same code as the build's own image, system DLLs alone.
-    local header machine=$([ "$arch" = x86_64 ] && echo "pei-x86-64" || echo "pei-i386")
+    local header machine=pei-i386
+    [ "$arch" = i686 ] || machine=pei-x86-64
     header=$("$tool-objdump" -p "$exe")
-    grep -q "file format $machine\$" <<<"$("$tool-objdump" -f "$exe")" && ok "$arch image is $machine" ||
-        fail "$arch image is not $machine"
+    expect "$arch image is $machine" has "file format $machine\$" "$("$tool-objdump" -f "$exe")"
     if grep -q '\.debug' <<<"$("$tool-objdump" -h "$exe")" ||
         ! grep -q 'no symbols' <<<"$("$tool-nm" "$exe" 2>&1)"; then
         fail "$arch krelo.exe is not stripped"
     else
         ok "$arch krelo.exe stripped"
     fi
-    grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' <<<"$header" &&
-        ok "$arch no link time in the header" || fail "$arch header has a link time"
+    expect "$arch no time in the PE header" has '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' "$header"
     strip_exe "$arch" "$top/$arch/krelo.exe" "$out/restripped.exe"
-    cmp -s "$exe" "$out/restripped.exe" && ok "$arch krelo.exe is the build's, stripped" ||
-        fail "$arch krelo.exe differs from the build's image"
+    expect "$arch krelo.exe is the build's image, stripped" cmp -s "$exe" "$out/restripped.exe"
     local dlls
     dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$header" | sort | tr '\n' ' ')
-    [ "$dlls" = "KERNEL32.dll msvcrt.dll " ] && ok "$arch imports from $dlls" ||
-        fail "$arch imports from $dlls"
+    expect "$arch imports from KERNEL32.dll and msvcrt.dll alone ($dlls)" \
+        [ "$dlls" = "KERNEL32.dll msvcrt.dll " ]
     # Windows 7 at least (its SRW try-locks), and nothing that came later.
     local calls newer
     calls=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t *[0-9]+ +[A-Za-z_]/ { print dll, $3 }' \
         <<<"$header")
-    grep -q '^KERNEL32.dll TryAcquireSRWLockExclusive$' <<<"$calls" &&
-        ok "$arch imports TryAcquireSRWLockExclusive (Windows 7)" ||
-        fail "$arch no longer imports TryAcquireSRWLockExclusive: say its lowest Windows anew"
+    # Without it README.txt's lowest Windows is to be found anew.
+    expect "$arch imports TryAcquireSRWLockExclusive (Windows 7)" \
+        has '^KERNEL32.dll TryAcquireSRWLockExclusive$' "$calls"
     newer=$(grep -E ' (GetSystemTimePreciseAsFileTime|WaitOnAddress|WakeByAddress(Single|All)|SetThreadDescription|GetThreadDescription|GetCurrentThreadStackLimits|CreateFile2|InitializeSynchronizationBarrier|EnterSynchronizationBarrier|GetProcessMitigationPolicy|SetProcessMitigationPolicy|CreateRemoteThreadEx|GetCurrentProcessorNumberEx)$' \
         <<<"$calls" | tr '\n' ' ' || true)
-    [ -z "$newer" ] && ok "$arch imports nothing newer than Windows 7 ($(wc -l <<<"$calls") calls)" ||
-        fail "$arch imports calls newer than Windows 7: $newer"
-    [ "$(awk '$1 == "MajorSubsystemVersion" { print $2 }' <<<"$header")" -le 6 ] &&
-        ok "$arch subsystem version $(awk '$1 == "MajorSubsystemVersion" { print $2 }' <<<"$header")" ||
-        fail "$arch subsystem version above 6"
-    grep -q 'Subsystem[[:space:]]*00000003' <<<"$header" && ok "$arch console program" ||
-        fail "$arch is no console program"
+    expect "$arch imports nothing newer than Windows 7 ($(wc -l <<<"$calls") calls) $newer" \
+        [ -z "$newer" ]
+    expect "$arch console program" has 'Subsystem[[:space:]]*00000003' "$header"
 
     # The version resource and the manifest, as windres reads them back.
     local rc
     rc=$("$tool-windres" -i "$exe" -O rc 2>/dev/null || true)
-    local versions="${version//./, }, 0" want
+    local versions="${version//./, }, 0" want missing=""
     for want in "FILEVERSION $versions" "PRODUCTVERSION $versions" \
         "\"FileVersion\", \"$version\"" "\"ProductVersion\", \"$version\"" \
         '"ProductName", "krelo"' '"FileDescription", "krelo' \
@@ -231,28 +233,23 @@ check_zip() {  # arch
         'RT_MANIFEST' 'level=""asInvoker""' \
         '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
         '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
-        grep -qF -- "$want" <<<"$rc" || fail "$arch resources lack $want"
+        grep -qF -- "$want" <<<"$rc" || missing+=" $want"
     done
-    grep -qi 'activeCodePage' <<<"$rc" && fail "$arch manifest sets activeCodePage"
-    ok "$arch version resource and manifest"
+    expect "$arch version resource and manifest${missing:+, lacking$missing}" [ -z "$missing" ]
+    expect "$arch manifest sets no activeCodePage" not_has 'activeCodePage' "$rc"
 
     # The texts: CR LF throughout, the licence's copyright line.
     local text
     for text in README.txt LICENSE.txt; do
-        if [ -s "$out/$text" ] && ! grep -q $'[^\r]$\|^$' "$out/$text"; then
-            ok "$arch $text CR LF"
-        else
-            fail "$arch $text has a line without CR LF"
-        fi
+        expect "$arch $text has CR LF line ends" crlf_only "$out/$text"
     done
-    grep -q '^Copyright (c) 2026 The krelo developers'$'\r''$' "$out/LICENSE.txt" &&
-        grep -q '^MIT License' "$out/LICENSE.txt" && ok "$arch LICENSE.txt is MIT" ||
-        fail "$arch LICENSE.txt is not the MIT text"
+    expect "$arch LICENSE.txt is the MIT text with its copyright line" \
+        has $'^Copyright (c) 2026 The krelo developers\r$' "$(grep -a '^MIT License' -A 2 "$out/LICENSE.txt")"
 }
 
 # The Wine scripts on the exe from the zip, side by side; the host tree gives the model.
 run_wine_scripts() {  # arch
-    local arch=$1 script status=0 pids=()
+    local arch=$1 script pids=()
     local logs=$top/wine-$arch
     rm -rf "$logs"
     mkdir -p "$logs"

@@ -37,7 +37,8 @@ xvfb=$!
 wine_before_exit() { kill "$xvfb" 2>/dev/null; }
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 
 # Wine's desktop, started with the prefix, found no display: a new server, a new desktop.
 wineserver -k
