@@ -48,7 +48,6 @@ for value in ScreenBufferSize WindowSize; do
     wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f >/dev/null 2>&1
 done
 
-
 prompt="Hit any key to return to system"
 
 # The Unix process of this prefix's krelo.exe (Wine names it by its command line).
@@ -102,8 +101,13 @@ explorer_run() {  # id launcher tail [--halt] launcher-options...
     wait "$running"
 }
 
-facts_of() { awk -v line="$2" '$1 == line' "$work/$1.txt" 2>/dev/null; }
-field() { awk -v line="$2" -v name="$3" '$1 == line { for (i = 2; i < NF; i++) if ($i == name) print $(i + 1), $(i + 2) }' "$work/$1.txt" 2>/dev/null; }
+# The launcher's lines that begin with WORD; the two values after NAME in its LINE line.
+facts_of() { awk -v line="$2" '$1 == line' "$work/$1.txt" 2>/dev/null; }  # id word
+field() {  # id line name
+    awk -v line="$2" -v name="$3" '$1 == line {
+        for (i = 2; i < NF; i++) if ($i == name) print $(i + 1), $(i + 2)
+    }' "$work/$1.txt" 2>/dev/null
+}
 
 check_ended_alone() {  # id status
     local id=$1
