@@ -13,7 +13,7 @@ target_compile_definitions(krelo_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_
 
 add_executable(krelo ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(krelo PRIVATE krelo_windows krelo_core)
-# --- windows release: version resource and manifest (one line to carry over) ---
+# Its version resource and manifest.
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
 if(KRELO_TESTS)
