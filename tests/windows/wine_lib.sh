@@ -1,8 +1,11 @@
 # Shared by the Windows scripts: sourced with the path of the host build's krelo as $1.
-# Takes krelo.exe from the krelo_windows_build target, builds the tests' launcher, makes a private Wine prefix, and gives runs of
-# krelo.exe in a console of their own (a fresh tmux pane each), dumps of that console and
-# comparisons with the host core's model. Skipped (failed under CI=true) when Wine,
-# mingw-w64 or tmux is missing.
+# Takes krelo.exe from the krelo_windows_build target, builds the tests' launcher, makes a
+# private Wine prefix, and gives runs of krelo.exe in a console of their own (a fresh tmux
+# pane each), dumps of that console and comparisons with the host core's model. Skipped
+# (failed under CI=true) when Wine, mingw-w64 or tmux is missing.
+# KRELO_EXE names a krelo.exe made elsewhere (a release's, from its zip) to run instead of
+# the build's; KRELO_EXE_SYMBOLS its unstripped image, whose symbols the checks of a
+# fatal report's code location read.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -31,7 +34,8 @@ if ! flock "$build/windows.lock" sh -c '
     echo "FAIL: building the launcher $launcher"
     exit 1
 fi
-krelo_exe=$windows/krelo.exe
+krelo_exe=${KRELO_EXE:-$windows/krelo.exe}
+symbols_exe=${KRELO_EXE_SYMBOLS:-$krelo_exe}
 [ -f "$krelo_exe" ] || { echo "FAIL: no $krelo_exe (cmake --build: target krelo_windows_build)"; exit 1; }
 
 socket_base=krelo-wine-$$-$RANDOM
@@ -228,7 +232,7 @@ check_location() {  # id file
     [ -n "$location" ] || { fail "$1: no code location in the report"; return; }
     base=$(x86_64-w64-mingw32-objdump -p "$krelo_exe" | awk '$1 == "ImageBase" { print $2 }')
     address=$(printf '%x' $((0x$base + 0x${location/:/})))
-    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$krelo_exe" | awk -v at="$address:" '
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$symbols_exe" | awk -v at="$address:" '
         $1 == at { found = previous ~ /call.*fatalError/ } { previous = $0 }
         END { exit !found }'; then
         echo "ok   $1 location $location"

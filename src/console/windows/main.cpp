@@ -3,5 +3,7 @@
 
 int main() {
     krelo::windows::start();
-    return krelo::runProgram();
+    const int status = krelo::runProgram();
+    krelo::windows::finish();
+    return status;
 }

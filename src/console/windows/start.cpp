@@ -1,5 +1,6 @@
 #include "console/windows/console.h"
 #include "console/windows/display.h"
+#include "console/windows/explorer_wait.h"
 #include "console/windows/machine.h"
 #include "console/windows/streams.h"
 #include "console/windows/windows_platform.h"
@@ -9,9 +10,12 @@ namespace krelo::windows {
 void start() {
     machine::setUp();
     streams::setUp();
+    explorerWait::noteStart();
     console::open();
     display::setUp(console::displayHandle());
     console::take();
 }
+
+void finish() { explorerWait::atEnd(); }
 
 }  // namespace krelo::windows

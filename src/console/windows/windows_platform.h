@@ -10,4 +10,8 @@ namespace krelo::windows {
 // fault, and at exit if the run left without an end.
 void start();
 
+// After the run, once the console is given back: started from Explorer in a console of its
+// own, which closes when krelo ends, waits for one key so that the report can be read.
+void finish();
+
 }  // namespace krelo::windows

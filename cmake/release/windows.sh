@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# The Windows release files in DIST: krelo-V-x86_64-windows.zip and krelo-V-i686-windows.zip,
+# each with krelo.exe (stripped, with its version resource and manifest), README.txt and
+# LICENSE.txt (CR LF). Every check runs on what the zip holds: the image's headers,
+# resources and imports, the texts, the layout, and the Wine scripts on the x86_64
+# krelo.exe (on the i686 one too where Wine runs 32-bit programs). Two runs of one commit
+# give the same bytes. Exits non-zero on any failed check.
+#   bash cmake/release/windows.sh DIST
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: windows.sh DIST" >&2; exit 2; }
+mkdir -p "$1"
+dist=$(cd "$1" && pwd)
+source=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
+version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1767225600)
+fi
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+top=${KRELO_RELEASE_BUILD:-$source/build-release}/windows
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ -n "$version" ] || { echo "windows.sh: no version in $source/CMakeLists.txt" >&2; exit 1; }
+
+failures=0
+ok() { echo "ok   $*"; }
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+step() { echo "== $*"; }
+# ok or fail by a command's status.
+expect() {  # what command...
+    if "${@:2}"; then ok "$1"; else fail "$1"; fi
+}
+has() { grep -q -- "$1" <<<"$2"; }  # pattern text
+not_has() { ! grep -qi -- "$1" <<<"$2"; }
+# Not empty, and every line ends in CR LF.
+crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
+
+# ---- The texts --------------------------------------------------------------------------
+
+# The licence is the repository's; this copy stands in where a tree has none.
+licence_text() {
+    if [ -f "$source/LICENSE" ]; then
+        cat "$source/LICENSE"
+        return
+    fi
+    cat <<'EOF'
+MIT License
+
+Copyright (c) 2026 The krelo developers
+
+Permission is hereby granted, free of charge, to any person obtaining a copy
+of this software and associated documentation files (the "Software"), to deal
+in the Software without restriction, including without limitation the rights
+to use, copy, modify, merge, publish, distribute, sublicense, and/or sell
+copies of the Software, and to permit persons to whom the Software is
+furnished to do so, subject to the following conditions:
+
+The above copyright notice and this permission notice shall be included in all
+copies or substantial portions of the Software.
+
+THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR
+IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,
+FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE
+AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
+LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
+OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
+SOFTWARE.
+EOF
+}
+
+readme_text() {  # bits
+    local title="krelo $version for Windows ($1-bit)"
+    cat <<EOF
+$title
+${title//?/=}
+
+krelo gives a rough figure for a machine's effective speed. For each of a
+number of seconds (30 unless you say otherwise) it counts how many times one
+fixed piece of work fits into one second of the clock, shows the counts in a
+coloured full-screen report, and ends with their average. Higher is faster.
+Compare runs on one machine, with and without a program running beside it.
+
+It needs Windows 7 or later (Windows 7, 8, 8.1, 10, 11, Server 2008 R2 and
+later): it calls functions that Windows 7 brought, such as
+TryAcquireSRWLockExclusive. No installation: krelo.exe is the whole program.
+$(if [ "$1" = 64 ]; then
+    echo "This is the build for 64-bit Windows; krelo-$version-i686-windows.zip holds"
+    echo "the one for 32-bit Windows."
+else
+    echo "This is the build for 32-bit Windows, which runs on 64-bit Windows too;"
+    echo "krelo-$version-x86_64-windows.zip holds the one for 64-bit Windows."
+fi)
+
+Running it
+----------
+
+From a Command Prompt (cmd) or PowerShell, in the folder of krelo.exe:
+
+    krelo           a run of 30 seconds
+    krelo 10        a run of 10 seconds (1 to 999)
+
+In PowerShell, type .\\krelo if the folder is not on your PATH.
+Any key during the run halts it early; the report then says so.
+
+Double-clicking krelo.exe in Explorer (or starting it from a shortcut) runs
+it for 30 seconds in a window of its own. That window would close the moment
+the run ends, so krelo then waits with "Hit any key to return to system":
+press a key once you have read the average. Started from cmd, PowerShell,
+Windows Terminal or a batch file, or with its output redirected, it never
+waits.
+
+The report in a file
+--------------------
+
+    krelo 10 > report.txt
+
+writes the report to report.txt as the console shows it, with its rule lines
+drawn in code page 437, the console's old character set, and CR LF line ends.
+Notepad reads the file in another character set, so the rule lines show as
+other characters (a row of "Ä" with most Western settings). To convert the
+file to UTF-8, in PowerShell:
+
+    \$cp437 = [System.Text.Encoding]::GetEncoding(437)
+    [System.IO.File]::WriteAllText("\$PWD\\report-utf8.txt",
+        [System.IO.File]::ReadAllText("\$PWD\\report.txt", \$cp437))
+
+(From PowerShell 6.2 on, Get-Content -Encoding 437 report.txt reads it as
+well.) On Linux: iconv -f CP437 -t UTF-8 report.txt
+
+Exit status
+-----------
+
+0 after a run, halted or not; 255 after an error report (such as "Type
+mismatch" for the argument 3.5%).
+
+Licence
+-------
+
+MIT; see LICENSE.txt. Copyright (c) 2026 The krelo developers.
+EOF
+}
+
+crlf() { sed 's/$/\r/'; }
+
+# ---- Building ---------------------------------------------------------------------------
+
+# krelo.exe for one target; the unstripped image stays in its tree, for its symbols.
+build_exe() {  # arch
+    local tree=$top/$1
+    rm -rf "$tree"
+    cmake -S "$source" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-$1.cmake" \
+        -DKRELO_TESTS=OFF -DKRELO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$source=. -ffile-prefix-map=$tree=." \
+        "-DCMAKE_RC_FLAGS=--preprocessor-arg=-ffile-prefix-map=$source=." >/dev/null
+    cmake --build "$tree" -j "$jobs" --target krelo >/dev/null
+}
+
+# strip writes the time of day into the PE header, or SOURCE_DATE_EPOCH when it is set:
+# 0, as the linker left it (--no-insert-timestamp).
+strip_exe() {  # arch image stripped
+    SOURCE_DATE_EPOCH=0 "$1-w64-mingw32-strip" -o "$3" "$2"
+}
+
+make_zip() {  # arch bits
+    local arch=$1 stage=$top/stage-$1 zip=$dist/krelo-$version-$1-windows.zip
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    strip_exe "$arch" "$top/$arch/krelo.exe" "$stage/krelo.exe"
+    readme_text "$2" | crlf >"$stage/README.txt"
+    licence_text | crlf >"$stage/LICENSE.txt"
+    chmod 755 "$stage/krelo.exe"
+    chmod 644 "$stage/README.txt" "$stage/LICENSE.txt"
+    touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
+    rm -f "$zip"
+    (cd "$stage" && zip -X -D -q "$zip" krelo.exe README.txt LICENSE.txt)
+}
+
+# ---- Checks of what a zip holds ---------------------------------------------------------
+
+check_zip() {  # arch
+    local arch=$1 zip=$dist/krelo-$version-$1-windows.zip out=$top/check-$1
+    local tool=$arch-w64-mingw32 exe=$top/check-$1/krelo.exe
+    rm -rf "$out"
+    mkdir -p "$out"
+    local names
+    names=$(unzip -Z1 "$zip" | tr '\n' ' ')
+    expect "$arch zip holds krelo.exe README.txt LICENSE.txt, in order (it holds: $names)" \
+        [ "$names" = "krelo.exe README.txt LICENSE.txt " ]
+    unzip -q "$zip" -d "$out"
+
+    # The image: the right machine, no symbols or debugging sections, no link time, the
+    # same code as the build's own image, system DLLs alone.
+    local header machine=pei-i386
+    [ "$arch" = i686 ] || machine=pei-x86-64
+    header=$("$tool-objdump" -p "$exe")
+    expect "$arch image is $machine" has "file format $machine\$" "$("$tool-objdump" -f "$exe")"
+    if grep -q '\.debug' <<<"$("$tool-objdump" -h "$exe")" ||
+        ! grep -q 'no symbols' <<<"$("$tool-nm" "$exe" 2>&1)"; then
+        fail "$arch krelo.exe is not stripped"
+    else
+        ok "$arch krelo.exe stripped"
+    fi
+    expect "$arch no time in the PE header" has '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' "$header"
+    strip_exe "$arch" "$top/$arch/krelo.exe" "$out/restripped.exe"
+    expect "$arch krelo.exe is the build's image, stripped" cmp -s "$exe" "$out/restripped.exe"
+    local dlls
+    dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$header" | sort | tr '\n' ' ')
+    expect "$arch imports from KERNEL32.dll and msvcrt.dll alone ($dlls)" \
+        [ "$dlls" = "KERNEL32.dll msvcrt.dll " ]
+    # Windows 7 at least (its SRW try-locks), and nothing that came later.
+    local calls newer
+    calls=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t *[0-9]+ +[A-Za-z_]/ { print dll, $3 }' \
+        <<<"$header")
+    # Without it README.txt's lowest Windows is to be found anew.
+    expect "$arch imports TryAcquireSRWLockExclusive (Windows 7)" \
+        has '^KERNEL32.dll TryAcquireSRWLockExclusive$' "$calls"
+    newer=$(grep -E ' (GetSystemTimePreciseAsFileTime|WaitOnAddress|WakeByAddress(Single|All)|SetThreadDescription|GetThreadDescription|GetCurrentThreadStackLimits|CreateFile2|InitializeSynchronizationBarrier|EnterSynchronizationBarrier|GetProcessMitigationPolicy|SetProcessMitigationPolicy|CreateRemoteThreadEx|GetCurrentProcessorNumberEx)$' \
+        <<<"$calls" | tr '\n' ' ' || true)
+    expect "$arch imports nothing newer than Windows 7 ($(wc -l <<<"$calls") calls) $newer" \
+        [ -z "$newer" ]
+    expect "$arch console program" has 'Subsystem[[:space:]]*00000003' "$header"
+
+    # The version resource and the manifest, as windres reads them back.
+    local rc
+    rc=$("$tool-windres" -i "$exe" -O rc 2>/dev/null || true)
+    local versions="${version//./, }, 0" want missing=""
+    for want in "FILEVERSION $versions" "PRODUCTVERSION $versions" \
+        "\"FileVersion\", \"$version\"" "\"ProductVersion\", \"$version\"" \
+        '"ProductName", "krelo"' '"FileDescription", "krelo' \
+        '"LegalCopyright", "Copyright (c) 2026 The krelo developers"' \
+        'RT_MANIFEST' 'level=""asInvoker""' \
+        '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
+        '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+        grep -qF -- "$want" <<<"$rc" || missing+=" $want"
+    done
+    expect "$arch version resource and manifest${missing:+, lacking$missing}" [ -z "$missing" ]
+    expect "$arch manifest sets no activeCodePage" not_has 'activeCodePage' "$rc"
+
+    # The texts: CR LF throughout, the licence's copyright line.
+    local text
+    for text in README.txt LICENSE.txt; do
+        expect "$arch $text has CR LF line ends" crlf_only "$out/$text"
+    done
+    expect "$arch LICENSE.txt is the MIT text with its copyright line" \
+        has $'^Copyright (c) 2026 The krelo developers\r$' "$(grep -a '^MIT License' -A 2 "$out/LICENSE.txt")"
+}
+
+# The Wine scripts on the exe from the zip, side by side; the host tree gives the model.
+run_wine_scripts() {  # arch
+    local arch=$1 script pids=()
+    local logs=$top/wine-$arch
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    for script in windows_test windows_streams_test windows_explorer_test; do
+        KRELO_EXE=$top/check-$arch/krelo.exe KRELO_EXE_SYMBOLS=$top/$arch/krelo.exe \
+            bash "$source/tests/e2e/$script.sh" "$top/host/krelo" >"$logs/$script.log" 2>&1 &
+        pids+=("$!:$script")
+    done
+    for entry in "${pids[@]}"; do
+        if wait "${entry%%:*}"; then
+            ok "$arch ${entry#*:} under Wine ($(grep -c '^ok' "$logs/${entry#*:}.log") checks)"
+        else
+            fail "$arch ${entry#*:} under Wine:"
+            grep -v '^ok' "$logs/${entry#*:}.log" | head -40
+        fi
+    done
+}
+
+# Wine runs 32-bit programs only with its 32-bit half (Debian's wine32, i386).
+wine_runs_32_bit() {
+    [ -x /usr/lib/wine/wine ] || [ -d /usr/lib/i386-linux-gnu/wine ] ||
+        [ -n "$(ls /usr/lib/x86_64-linux-gnu/wine/i386-windows/kernel32.dll 2>/dev/null)" ]
+}
+
+# ---- The run ----------------------------------------------------------------------------
+
+started=$(date +%s)
+step "host build for the models ($top/host)"
+cmake -S "$source" -B "$top/host" -DKRELO_TESTS=ON >/dev/null
+cmake --build "$top/host" -j "$jobs" --target krelo krelo_expected_screen >/dev/null
+for target in x86_64:64 i686:32; do
+    arch=${target%%:*}
+    step "krelo.exe for $arch"
+    build_exe "$arch"
+    make_zip "$arch" "${target#*:}"
+    check_zip "$arch"
+done
+step "the x86_64 krelo.exe from its zip under Wine"
+run_wine_scripts x86_64
+if wine_runs_32_bit; then
+    step "the i686 krelo.exe from its zip under Wine"
+    run_wine_scripts i686
+else
+    echo "note: Wine here runs no 32-bit program (no wine32): the i686 krelo.exe was checked" \
+        "by its headers, imports and resources only"
+fi
+ls -l "$dist"/krelo-"$version"-*-windows.zip
+echo "windows.sh: $(($(date +%s) - started)) s"
+[ "$failures" -eq 0 ] || { echo "windows.sh: $failures check(s) failed"; exit 1; }
+echo "windows.sh: all checks passed"
