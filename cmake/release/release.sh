@@ -410,7 +410,7 @@ $contents"
     local x=$R/check-deb
     rm -rf "$x"
     dpkg-deb -x "$deb" "$x"
-    needed "$x/usr/bin/krelo" | grep -q 'libtinfo.so.6' || die "$name: libtinfo is not linked dynamically"
+    needed "$x/usr/bin/krelo" | grep 'libtinfo.so.6' >/dev/null || die "$name: libtinfo is not linked dynamically"
     file -b "$x/usr/bin/krelo" | grep -q "$(machine_of "$triple")" || die "$name: $(file -b "$x/usr/bin/krelo")"
     run_checks "$triple" "$x/usr/bin/krelo" "$name (unpacked)"
     if foreign "$triple" && [ -z "$skip_tests" ]; then

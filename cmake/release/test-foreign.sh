@@ -38,7 +38,7 @@ build_tool "$tools/target" krelo_step_clock -DCMAKE_TOOLCHAIN_FILE="$KRELO_SOURC
 
 # A binary that takes libtinfo from the system (the .deb's) finds the target's copy.
 KRELO_EMULATOR="$qemu -L $sysroot"
-if readelf -d "$binary" | grep -q 'NEEDED.*libtinfo'; then
+if readelf -d "$binary" | grep 'NEEDED.*libtinfo' >/dev/null; then
     KRELO_EMULATOR+=" -E LD_LIBRARY_PATH=${KRELO_CROSS_TINFO:-$KRELO_SOURCE/build-release/tinfo-$arch}"
 fi
 export KRELO_EMULATOR

@@ -91,7 +91,7 @@ while IFS= read -r line; do
     fi
 done <"$table"
 for row in "${clock_rows[@]}"; do
-    cut -f1 "$table" | grep -qxF -- "$row" || fail "the clock row \"$row\" is not in the table"
+    cut -f1 "$table" | grep -xF -- "$row" >/dev/null || fail "the clock row \"$row\" is not in the table"
 done
 echo "$rows rows for ARGTAB; ${#arguments[@]} that end at once and ${#clock_rows[@]} on the" \
     "clock for KRELO:"
