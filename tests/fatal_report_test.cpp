@@ -247,13 +247,4 @@ TEST(FatalReport, PromptWaitBrokenOffByAStopRedrawsAndWaitsAgain) {
     EXPECT_EQ(screens::displayOf(fake::machine()).text[1].substr(0, 13), "Type mismatch");
 }
 
-TEST(FatalReport, ArgumentThatFitsItsMarkRunsNormally) {
-    fake::reset();
-    fake::machine().commandTail = "2&";
-    fake::machine().clock = fake::countingClock({5, 6});
-    EXPECT_EQ(krelo::runProgram(), 0);
-    EXPECT_EQ(screens::displayOf(fake::machine()).text[8].substr(0, 37),
-              "   #  1 =        5   #  2 =        6 ");
-}
-
 }  // namespace

@@ -27,6 +27,9 @@ constexpr bool more = true;
 constexpr bool last = false;
 constexpr KeyMatch key = KeyMatch::key;
 
+// The run asks only whether a key came, but the key poll's text carries the PC scan
+// code as its second character (F1 is 0 then 3Bh) on every backend alike: the values are
+// that contract, so the table holds them.
 const Case cases[] = {
     // Single bytes, Ctrl-Break's NUL and the control keys a raw terminal passes on.
     {"a", more, key, 1, 'a'},

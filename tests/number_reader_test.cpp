@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console_printer.h"
+#include "fake_platform.h"
 #include "measure/argument_text.h"
+#include "measure/duration_argument.h"
 #include "measure/duration_range.h"
 
 namespace {
@@ -197,6 +200,24 @@ void checkReadings(const std::vector<ReadCase>& cases) {
 TEST(NumberReader, ArgumentsTable) { checkReadings(tableCases()); }
 
 TEST(NumberReader, MegabyteArguments) { checkReadings(megabyteCases()); }
+
+// The table's seconds column through the whole reading of a command tail, as the run
+// does it: a duration kept, a duration replaced, or the run ended by the report.
+TEST(DurationArgument, EveryTableRowGivesItsSeconds) {
+    for (const auto& c : tableCases()) {
+        SCOPED_TRACE(shown(c.tail));
+        fake::reset();
+        fake::machine().commandTail = c.tail;
+        krelo::ConsolePrinter console;
+        console.start();
+        krelo::RunSettings settings;
+        const bool goesOn = krelo::readDuration(settings, console);
+        EXPECT_EQ(goesOn, c.outcome == ReadOutcome::value);
+        if (goesOn) {
+            EXPECT_EQ(settings.seconds, c.seconds);
+        }
+    }
+}
 
 struct RangeCase {
     double x;

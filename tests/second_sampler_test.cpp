@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,13 +116,43 @@ TEST(SecondSampler, ClockSetBackOrForwardEndsThePhaseEarly) {
     EXPECT_EQ(measureWith({{12, 0, 10, 0}, {11, 0, 5, 0}, {11, 0, 5, 1}, {11, 0, 6, 0}}), 2);
 }
 
-TEST(SecondSampler, ScriptedCountsComeBackExactly) {
+// The wait reads the old second as often as it lasts; none of those readings counts.
+TEST(SecondSampler, WaitsThroughEveryReadingOfTheOldSecond) {
+    std::size_t used = 0;
+    const std::int32_t count = measureWith(
+        {
+            {12, 34, 56, 10},  // reference: 56
+            {12, 34, 56, 20},  // waiting
+            {12, 34, 56, 30},  // waiting
+            {12, 34, 56, 40},  // waiting
+            {12, 34, 56, 60},  // boundary: 57
+            {12, 34, 56, 70},  // counted 1
+            {12, 34, 56, 80},  // counted 2
+            {12, 34, 57, 50},  // counted 3: shows 58
+        },
+        &used);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(used, 8u);
+}
+
+// Each call starts afresh: the second after a measured one is only waited through.
+TEST(SecondSampler, EveryMeasuredSecondFollowsAnUnmeasuredOne) {
     fake::reset();
-    fake::machine().clock = fake::countingClock({1, 2, 1000000});
+    const std::vector<TimeOfDay> readings = {
+        {12, 0, 0, 10}, {12, 0, 0, 60},                  // first call: wait, boundary 01
+        {12, 0, 1, 10}, {12, 0, 1, 60},                  // counted 1, 2 (shows 02)
+        {12, 0, 1, 70}, {12, 0, 2, 20}, {12, 0, 2, 60},  // second call: reference 02, boundary 03
+        {12, 0, 3, 0},  {12, 0, 3, 40}, {12, 0, 3, 50},  // counted 1, 2, 3 (shows 04)
+    };
+    std::size_t next = 0;
+    fake::machine().clock = [&] {
+        if (next >= readings.size()) throw std::runtime_error("out of readings");
+        return readings[next++];
+    };
     krelo::SecondSampler sampler;
-    EXPECT_EQ(sampler.measure(), 1);
     EXPECT_EQ(sampler.measure(), 2);
-    EXPECT_EQ(sampler.measure(), 1000000);
+    EXPECT_EQ(sampler.measure(), 3);
+    EXPECT_EQ(next, readings.size());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// One limit for the sizes and positions a backend reports. The core's own, so that the
-// freestanding builds need no <algorithm>.
+// Bounds a size or position taken from the machine; the printer and every backend use
+// this one. The core's own, so that the freestanding builds need no <algorithm>.
 #pragma once
 
 namespace krelo {

@@ -93,53 +93,51 @@ void ConsolePrinter::writePicture(std::string_view picture, std::int32_t value) 
     emit(pictureField(picture, value).view());
 }
 
-void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, true); }
+void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, Output::console); }
 
-void ConsolePrinter::emit(std::string_view text, bool console) {
+void ConsolePrinter::emit(std::string_view text, Output output) {
     if (text.empty()) return;
     if (lines_) {
         platform::outputWrite(text.data(), static_cast<int>(text.size()));
         outputColumn_ += static_cast<int>(text.size());
         return;
     }
-    if (console) {
-        putOnConsole(text);
-    } else {
-        putOnScreen(text);
-    }
+    put(text, output);
 }
 
-void ConsolePrinter::putOnScreen(std::string_view text) {
-    takeTextArea();
+// Report text takes the text attribute; console output changes only the characters, as
+// the system's own output does, so each cell keeps the colours it had. A character after
+// the last cell of a row goes to the next row in both.
+void ConsolePrinter::put(std::string_view text, Output output) {
+    const bool console = output == Output::console;
+    if (console) {
+        beginConsole();
+    } else {
+        takeTextArea();
+    }
     std::size_t done = 0;
     while (done < text.size()) {
-        if (column_ == width_ + 1) screenLineEnd();
+        if (column_ == width_ + 1) {
+            if (console) {
+                consoleScreenLineEnd();
+            } else {
+                screenLineEnd();
+            }
+        }
         // What fits in the rest of the row goes to the display as one block.
         const std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
         const std::size_t left = text.size() - done;
         const int run = static_cast<int>(left < room ? left : room);
         platform::Cell* first = &cells_[index(row_, column_)];
-        for (int i = 0; i < run; ++i)
-            first[i] = {static_cast<std::uint8_t>(text[done + i]), textAttribute_};
-        platform::displayWrite(row_, column_, first, run);
-        column_ += run;
-        done += static_cast<std::size_t>(run);
-    }
-}
-
-// As on a terminal, a character after the last cell of a row wraps to the next one.
-void ConsolePrinter::putOnConsole(std::string_view text) {
-    beginConsole();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        if (column_ == width_ + 1) consoleScreenLineEnd();
-        const std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
-        const std::size_t left = text.size() - done;
-        const int run = static_cast<int>(left < room ? left : room);
-        platform::Cell* first = &cells_[index(row_, column_)];
-        for (int i = 0; i < run; ++i)
+        for (int i = 0; i < run; ++i) {
             first[i].character = static_cast<std::uint8_t>(text[done + i]);
-        platform::consoleWrite(row_, column_, first, run, row_ >= firstFoundRow());
+            if (!console) first[i].attribute = textAttribute_;
+        }
+        if (console) {
+            platform::consoleWrite(row_, column_, first, run, row_ >= firstFoundRow());
+        } else {
+            platform::displayWrite(row_, column_, first, run);
+        }
         column_ += run;
         done += static_cast<std::size_t>(run);
     }

@@ -56,9 +56,10 @@ class ConsolePrinter {
 
   private:
     void fitRule(int length);
-    void emit(std::string_view text, bool console = false);
-    void putOnScreen(std::string_view text);
-    void putOnConsole(std::string_view text);
+    // Where a text goes: the report's text area, or the console output of the fatal report.
+    enum class Output { report, console };
+    void emit(std::string_view text, Output output = Output::report);
+    void put(std::string_view text, Output output);
     void screenLineEnd();
     void consoleScreenLineEnd();
     void takeTextArea();

@@ -21,6 +21,14 @@ class Cursor {
         while (ignored(peek())) advance();
     }
 
+    // An optional plus or minus; true for minus.
+    bool takeSign() {
+        const char c = peek();
+        if (c != '+' && c != '-') return false;
+        advance();
+        return c == '-';
+    }
+
   private:
     const ArgumentText& text_;
     std::size_t position_ = 0;
@@ -70,11 +78,7 @@ NumberReading readAmpersandNumber(Cursor& cursor) {
     } else if (cursor.peek() == 'O') {
         cursor.advance();
     }
-    bool negative = false;
-    if (cursor.peek() == '+' || cursor.peek() == '-') {
-        negative = cursor.peek() == '-';
-        cursor.advance();
-    }
+    const bool negative = cursor.takeSign();
     // Digits beyond 32 bits push the oldest ones out; no white space inside.
     std::uint32_t gathered = 0;
     for (int digit = digitIn(cursor.peek(), radix); digit >= 0;
@@ -92,11 +96,7 @@ constexpr int significantDigits = 19;
 
 NumberReading readDecimalNumber(Cursor& cursor) {
     cursor.skip(isInnerSpace);
-    bool negative = false;
-    if (cursor.peek() == '+' || cursor.peek() == '-') {
-        negative = cursor.peek() == '-';
-        cursor.advance();
-    }
+    const bool negative = cursor.takeSign();
 
     // value = mantissa * 10^exponent, with kept significant digits in the mantissa.
     // The exponent counts at most one per byte of the text, so 64 bits never overflow.
@@ -135,11 +135,7 @@ NumberReading readDecimalNumber(Cursor& cursor) {
         exponentWritten = true;
         cursor.advance();
         cursor.skip(isInnerSpace);
-        bool exponentNegative = false;
-        if (cursor.peek() == '+' || cursor.peek() == '-') {
-            exponentNegative = cursor.peek() == '-';
-            cursor.advance();
-        }
+        const bool exponentNegative = cursor.takeSign();
         std::int32_t written = 0;
         for (cursor.skip(isInnerSpace); isDigit(cursor.peek()); cursor.skip(isInnerSpace)) {
             written = written * 10 + (cursor.peek() - '0');

@@ -55,8 +55,7 @@ int RunDriver<Sampler>::run() {
         const KeyText key = console_.pollKey();
         if (key.endOfInput) return 0;
         if (!key.empty()) {
-            console_.writeText("");
-            console_.lineEnd();
+            console_.lineEnd();  // ends the entry's row
             line(report::haltingLine);
             return 0;
         }

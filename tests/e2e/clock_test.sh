@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
-STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
+
 asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 message='krelo: the clock cannot be read (clock_gettime: Value too large for defined data type)'
 open_idle_input

@@ -73,10 +73,21 @@ wait_for() {
     done
 }
 
+# step_clock_prefix STEP: the words that run krelo on a time of day moving on by STEP
+# nanoseconds at every reading (tests/tools/step_clock.cpp): each measured second counts
+# 10^9 / STEP, and a run of N seconds passes as fast as krelo reads the clock.
+STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
+step_clock_prefix() {
+    [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
+    printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS="$1" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
 # start_krelo W H [ARG...]: a fresh pane of W x H running krelo with the arguments;
 # $WORK/before and $WORK/after get `stty -g`, $WORK/status the exit status. REDIRECT, when
 # set, is appended to krelo's command line (e.g. "> file"). JOB_CONTROL=1 runs krelo as a
 # foreground job of its own, so that stop signals reach it as under an interactive shell.
+# CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix).
 start_krelo() {
     local width=$1 height=$2
     shift 2
@@ -90,6 +101,7 @@ start_krelo() {
         echo "exec 2> $WORK/shell_errors"
         echo "stty -g > $WORK/before"
         [ -n "${JOB_CONTROL:-}" ] && printf '%q ' python3 "$E2E_DIR/foreground.py"
+        [ -n "${CLOCK_STEP_NS:-}" ] && step_clock_prefix "$CLOCK_STEP_NS"
         if [ "$KRELO" = "${RUN_KRELO[-1]}" ]; then
             printf '%q ' "${RUN_KRELO[@]}" "$@"
         else

@@ -4,9 +4,6 @@
 # clock steps by a fixed amount per reading, so every entry has the same width.
 source "$(dirname "$0")/lib.sh"
 
-STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
-[ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
-
 # run_then_mark W STEP ARG...: krelo with the stepping clock (and INPUT, when set, as
 # its standard input), then, a second after it ended (when $WORK/ended appears), an X
 # from the shell, wherever the terminal puts it.
@@ -14,8 +11,7 @@ run_then_mark() {
     local width=$1 step=$2
     shift 2
     local run
-    run=$(printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS="$step" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${RUN_KRELO[@]}" "$@")${INPUT:+ < $INPUT}
+    run=$(step_clock_prefix "$step"; printf '%q ' "${RUN_KRELO[@]}" "$@")${INPUT:+ < $INPUT}
     rm -f "$WORK/ended"
     KRELO=sh start_krelo "$width" 25 -c "$run; s=\$?; touch $WORK/ended; sleep 1; printf X; exit \$s"
 }

@@ -17,6 +17,8 @@ constexpr std::uint32_t alt = controls::leftAlt;
 constexpr std::uint32_t grey = controls::enhanced;
 constexpr std::uint32_t numLock = 0x0020;
 
+// The scan codes below are the second character of the key poll's text, the same on
+// every backend; the run itself only asks whether a key came.
 struct Case {
     const char* name;
     KeyEvent event;

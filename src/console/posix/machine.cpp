@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/posix/clock_units.h"
 #include "console/posix/display.h"
 #include "console/posix/write_all.h"
 
@@ -62,7 +63,7 @@ TimeOfDay timeOfDay() {
     return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
             // A leap second reads as the 59th.
             static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
-            static_cast<std::uint8_t>(now.tv_nsec / 10000000)};
+            posix::hundredthsOf(now.tv_nsec)};
 }
 
 std::string_view commandTail() { return posix::machine::tail; }

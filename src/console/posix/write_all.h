@@ -1,4 +1,5 @@
-// One write loop for every descriptor the backend writes to.
+// The write loop of the backend's ordinary writes. The restore at an end has a loop of
+// its own (terminal.cpp), bounded in time, because it may run in a signal handler.
 #pragma once
 
 #include <poll.h>

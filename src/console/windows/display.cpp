@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/clamp.h"
 #include "console/cp437.h"
 #include "console/windows/console.h"
 
@@ -30,8 +31,6 @@ bool cursorMoved = false;
 int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
 
 bool present() { return screen != INVALID_HANDLE_VALUE; }
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 CHAR_INFO& at(int row, int column) {
     return window[static_cast<std::size_t>((row - 1) * facts.columns + (column - 1))];

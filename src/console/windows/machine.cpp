@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/windows/clock_units.h"
 #include "console/windows/command_line.h"
 
 namespace krelo::windows::machine {
@@ -36,8 +37,7 @@ TimeOfDay timeOfDay() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     return {static_cast<std::uint8_t>(now.wHour), static_cast<std::uint8_t>(now.wMinute),
-            static_cast<std::uint8_t>(now.wSecond),
-            static_cast<std::uint8_t>(now.wMilliseconds / 10)};
+            static_cast<std::uint8_t>(now.wSecond), windows::hundredthsOf(now.wMilliseconds)};
 }
 
 std::string_view commandTail() { return windows::machine::tail; }
