@@ -151,7 +151,7 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
 
     EXPECT_EQ(beforeFlush, "");
     EXPECT_EQ(stream,
-              "\x1b[1;3r"
+              "\x1b[?7l\x1b[1;3r"
               "\x1b[1;1H\x1b[0;37;44m" +
                   blanks + "\x1b[2;1H" + blanks + "\x1b[3;1H" + blanks + "\x1b[4;1H" + blanks +
                   "\x1b[?25l"
@@ -162,7 +162,7 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
                   "\x1b[3;10Hz"
                   "\x1b[3;1H\033D" +
                   blanks + "\x1b[3;1H");
-    EXPECT_EQ(end, "\x1b[r\x1b[3;2H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[3;2H\x1b[0m\x1b[?25h");
     EXPECT_EQ(after.c_lflag, before_.c_lflag);
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
 }
@@ -187,14 +187,14 @@ TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
     giveBackStandardDescriptors();
 
     EXPECT_EQ(stream,
-              "\x1b[1;3r"
+              "\x1b[?7l\x1b[1;3r"
               "\x1b[r"
               "\x1b[4;1H\x1b[0m\r\n"  // the terminal's own CR before the LF
               "Err\xe2\x94\x80"
               "\x1b[2;9H\x1b[0;37;44mab"
               "\x1b[2;1H\x1b[0m\r\n"
               "\r\n");
-    EXPECT_EQ(end, "\x1b[r\x1b[4;1H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[4;1H\x1b[0m\x1b[?25h");
 }
 
 // A writer after the last cell of a row: the restore writes that cell again, so that the
@@ -215,7 +215,7 @@ TEST_F(OnAPseudoTerminal, APendingColumnAtTheEndLeavesTheTerminalWaitingToWrap) 
         } else {
             platform::displayEnd(2, 11);
         }
-        EXPECT_EQ(sent(), "\x1b[r\x1b[2;10H\x1b[0;37;44m\xe2\x94\x80\x1b[0m\x1b[?25h");
+        EXPECT_EQ(sent(), "\x1b[?7h\x1b[r\x1b[2;10H\x1b[0;37;44m\xe2\x94\x80\x1b[0m\x1b[?25h");
     }
     giveBackStandardDescriptors();
 }

@@ -42,6 +42,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
 
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
@@ -168,6 +169,7 @@ void makeHandledSet() {
     sigaddset(&handled, SIGINT);
     sigaddset(&handled, SIGTSTP);
     sigaddset(&handled, SIGCONT);
+    sigaddset(&handled, SIGWINCH);
     forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
 }
 
@@ -243,6 +245,9 @@ void onStop(int sig) {
 // Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
 void onContinue(int) { continued = 1; }
 
+// The window changed size: the program's thread repaints it from the model.
+void onResize(int) { resized = 1; }
+
 // True unless fd is the controlling terminal of another job in the foreground: a
 // terminal that is no one's, or whose foreground is unknown, is free to use.
 bool inForeground(int fd) {
@@ -311,6 +316,7 @@ void installSignalHandlers() {
     setHandlerUnlessIgnored(SIGINT, onInterrupt);
     setHandlerUnlessIgnored(SIGTSTP, onStop);
     setHandler(SIGCONT, onContinue);
+    setHandler(SIGWINCH, onResize);
     forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
 }
 
@@ -378,11 +384,20 @@ bool takeInterrupt() {
 
 void dropInterrupt() { interrupted = 0; }
 
+bool resizePending() { return resized != 0; }
+
+bool takeResize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
 FlagSignalsHeld::FlagSignalsHeld() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGCONT);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGWINCH);
     sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
