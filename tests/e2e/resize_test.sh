@@ -41,12 +41,17 @@ sys.exit(1 if bad else 0)
 PY
 }
 
-# Shrunk during the run and put back; grown and put back; shrunk to a quarter of the
-# screen before the banner is out and put back. Each the whole screen as the model.
+# Shrunk during the run and put back; grown and put back, with the shell's lines in the
+# history for the terminal to pull back into view; shrunk to a quarter of the screen
+# before the banner is out and put back. Each the whole screen as the model.
 for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
     size=${case%% *}
     when=${case#* }
-    start_krelo 80 25 6
+    if [ "$size" = 100x30 ]; then
+        KRELO=sh start_krelo 80 25 -c "seq 50; exec $(printf '%q' "$KRELO") 6"
+    else
+        start_krelo 80 25 6
+    fi
     if [ "$when" = early ]; then
         krelo_pid >/dev/null
         resize "${size%x*}" "${size#*x}"
