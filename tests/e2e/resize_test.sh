@@ -43,7 +43,7 @@ PY
 
 # Shrunk during the run and put back; grown and put back, with the shell's lines in the
 # history for the terminal to pull back into view; shrunk to a quarter of the screen
-# before the banner is out and put back. Each the whole screen as the model.
+# during the first second and put back. Each the whole screen as the model.
 for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
     size=${case%% *}
     when=${case#* }
@@ -53,7 +53,8 @@ for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
         start_krelo 80 25 6
     fi
     if [ "$when" = early ]; then
-        krelo_pid >/dev/null
+        # The banner out, the first second being measured.
+        wait_for_text "pressing any key" 20
         resize "${size%x*}" "${size#*x}"
     else
         wait_for_text "${when#after:}" 20

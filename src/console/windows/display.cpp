@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/windows/console.h"
+#include "console/windows/window_view.h"
 
 namespace krelo::windows::display {
 namespace {
@@ -13,9 +14,10 @@ constexpr int largestCallCells = 8000;  // 32 KB of CHAR_INFO
 
 HANDLE screen = INVALID_HANDLE_VALUE;
 platform::DisplayInfo facts{80, 25, 25, 1};
-SHORT left = 0;  // the window's place in the screen buffer
+SHORT left = 0;  // the window's place in the screen buffer at start: the model's
 SHORT top = 0;
-WORD ownAttribute = 0x07;  // the console's own, for the rows its output scrolls in
+WindowView seen{80, 25, 0, 0, 80, 25};  // the buffer and the window when last looked at
+WORD ownAttribute = 0x07;               // the console's own, for the rows its output scrolls in
 std::vector<platform::Cell> storage;
 std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
 
@@ -30,6 +32,22 @@ bool cursorMoved = false;
 int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
 
 bool present() { return screen != INVALID_HANDLE_VALUE; }
+
+WindowView viewOf(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    return {info.dwSize.X,
+            info.dwSize.Y,
+            info.srWindow.Left,
+            info.srWindow.Top,
+            info.srWindow.Right - info.srWindow.Left + 1,
+            info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+bool viewNow(WindowView& view) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!present() || !GetConsoleScreenBufferInfo(screen, &info)) return false;
+    view = viewOf(info);
+    return true;
+}
 
 int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
@@ -88,6 +106,7 @@ platform::DisplayInfo setUp(HANDLE handle) {
         return facts;
     }
     screen = handle;
+    seen = viewOf(info);
     ownAttribute = info.wAttributes;
     left = info.srWindow.Left;
     top = info.srWindow.Top;
@@ -111,6 +130,11 @@ platform::DisplayInfo setUp(HANDLE handle) {
                            &region);
     }
     return facts;
+}
+
+bool windowChanged() {
+    WindowView now{};
+    return begun && viewNow(now) && now != seen;
 }
 
 }  // namespace krelo::windows::display
@@ -223,7 +247,26 @@ void displayFlush() {
     console::unlock();
 }
 
-bool displayTakeBack() { return false; }  // a console program is never stopped
+// A console program is never stopped, but its window may change size or move: the
+// model, where it was written in the buffer, is written again and the window brought
+// back to it.
+bool displayTakeBack() {
+    WindowView now{};
+    if (!begun || !viewNow(now)) return false;
+    const WindowPlacement placement = placementAfter(seen, now, left, top);
+    if (!placement.repaint) return false;
+    if (placement.moveWindow) {
+        const SMALL_RECT place{static_cast<SHORT>(placement.left),
+                               static_cast<SHORT>(placement.top),
+                               static_cast<SHORT>(placement.left + now.columns - 1),
+                               static_cast<SHORT>(placement.top + now.rows - 1)};
+        SetConsoleWindowInfo(screen, TRUE, &place);
+    }
+    if (!viewNow(seen)) seen = now;
+    hidden = false;  // a console may show its cursor again after a resize
+    cursorMoved = true;
+    return true;
+}
 
 void displayEnd(int row, int column) {
     if (present() && row >= 1 && column >= 1) {

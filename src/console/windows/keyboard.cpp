@@ -4,6 +4,7 @@
 
 #include "console/platform.h"
 #include "console/windows/console.h"
+#include "console/windows/display.h"
 #include "console/windows/key_events.h"
 
 namespace krelo::windows {
@@ -64,6 +65,7 @@ bool keyboardAwait() {
     for (;;) {
         if (signalKey(key)) break;
         if (!present() || nextKey(key)) break;
+        if (display::windowChanged()) return false;  // the caller repaints, then waits again
         const HANDLE both[2] = {console::keyboardHandle(), signal};
         if (WaitForMultipleObjects(signal ? 2 : 1, both, FALSE, INFINITE) == WAIT_FAILED) break;
         if (signal != nullptr) ResetEvent(signal);

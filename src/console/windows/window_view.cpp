@@ -1,0 +1,20 @@
+#include "console/windows/window_view.h"
+
+namespace krelo::windows {
+namespace {
+
+int within(int value, int low, int high) { return value < low ? low : value > high ? (high < low ? low : high) : value; }
+
+}  // namespace
+
+WindowPlacement placementAfter(const WindowView& seen, const WindowView& now, int modelLeft,
+                               int modelTop) {
+    WindowPlacement placement{now != seen, false, now.left, now.top};
+    if (!placement.repaint) return placement;
+    placement.left = within(modelLeft, 0, now.bufferColumns - now.columns);
+    placement.top = within(modelTop, 0, now.bufferRows - now.rows);
+    placement.moveWindow = placement.left != now.left || placement.top != now.top;
+    return placement;
+}
+
+}  // namespace krelo::windows
