@@ -13,6 +13,12 @@ fail() {
     exit 1
 }
 
+# Automatic margins: off during the run (nothing wraps at a narrower edge), on again after.
+margins() { tm display -p -t "$PANE" '#{wrap_flag}'; }
+expect_margins() {  # 0|1 when
+    [ "$(margins)" = "$1" ] || fail "automatic margins $(margins) $2, want $1"
+}
+
 # expect_run_screen N W H: the pane shows all N entries and equals the model of an
 # N-second run in its first W x H cells.
 expect_run_screen() {
@@ -58,6 +64,7 @@ for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
         resize "${size%x*}" "${size#*x}"
     else
         wait_for_text "${when#after:}" 20
+        expect_margins 0 "during the run"
         resize "${size%x*}" "${size#*x}"
     fi
     sleep 2
@@ -66,6 +73,7 @@ for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
     [ "$(status)" = 0 ] || fail "$size $when: status $(status)"
     expect_run_screen 6 80 25
     expect_terminal_restored_as_model 25
+    expect_margins 1 "after the run"
     pass "resized to $size $when and put back: screen equals the model, terminal restored"
 done
 
@@ -100,6 +108,20 @@ wait_for_end 30
 expect_run_screen 5 80 25
 expect_terminal_restored_as_model 25
 pass "100 resizes in ${took} ms: screen equals the model, terminal restored"
+
+# Ended by a signal while the window is small: the restore prepared for it puts the
+# margins back with the rest.
+start_krelo 80 25 5
+wait_for_text "#  1 =" 20
+resize 50 15
+sleep 1
+kill -TERM "$(krelo_pid)"
+wait_for_end 10
+[ "$(status)" = 143 ] || fail "SIGTERM while small: status $(status)"
+cmp -s "$WORK/before" "$WORK/after" || fail "SIGTERM while small: stty -g changed"
+expect_margins 1 "after SIGTERM"
+[ "$(cursor_state | cut -d' ' -f1,4)" = "1 0,14" ] || fail "SIGTERM while small: cursor/region $(cursor_state)"
+pass "SIGTERM while the window is small: modes, margins, cursor and region given back"
 
 # Resized while the fatal report's prompt waits: repainted as it stands.
 start_krelo 80 25 0.5
