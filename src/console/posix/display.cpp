@@ -289,12 +289,12 @@ void displayHideCursor() {
 }
 
 void displayFlush() {
+    repainting = false;
     // While the terminal is given up, the redraw after taking it again shows it all.
     if (!present() || terminal::givenUp()) {
         pending.clear();
         return;
     }
-    repainting = false;
     // Ready before the bytes go out: a signal may cut their write short.
     terminal::prepareRestore(writerRow, restoreColumn(), begun, rewrite());
     if (!writeAll(terminal::displayFd(), pending.data(), pending.size())) failed = true;
