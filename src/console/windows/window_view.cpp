@@ -3,7 +3,11 @@
 namespace krelo::windows {
 namespace {
 
-int within(int value, int low, int high) { return value < low ? low : value > high ? (high < low ? low : high) : value; }
+// low wins when the range is empty: a window as large as the buffer starts at 0.
+int within(int value, int low, int high) {
+    if (value > high) value = high;
+    return value < low ? low : value;
+}
 
 }  // namespace
 
