@@ -139,3 +139,21 @@ $SCREEN_PY compare "$WORK/capture.masked" "$WORK/cells" 80 25 ||
 tm send-keys -t "$PANE" x
 expect_prompt_answered "resized at the prompt"
 pass "resized during the fatal report's prompt: repainted as it stands"
+
+# A report before the clearing, below the shell's lines: after a resize at the prompt the
+# report is repainted, and the shell's lines, which krelo never knew, stay as the
+# terminal keeps them.
+KRELO=sh start_krelo 80 25 -c "seq 60; exec $(printf '%q' "$KRELO") 3.5%"
+wait_for_text "Hit any key to return to system" 20
+wait_for_prompt_wait
+tm capture-pane -p -e -t "$PANE" >"$WORK/before_resize"
+resize 50 12
+sleep 1
+resize 80 25
+sleep 1
+tm capture-pane -p -e -t "$PANE" >"$WORK/after_resize"
+diff "$WORK/before_resize" "$WORK/after_resize" >&2 ||
+    fail "the screen after a resize at the prompt differs from the screen before it"
+tm send-keys -t "$PANE" x
+expect_prompt_answered "resized at the prompt below the shell's lines"
+pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"

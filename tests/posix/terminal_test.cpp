@@ -425,6 +425,35 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[2;5H\x1b[0m\x1b[?25h");
 }
 
+// Cells the program never wrote (a shell's lines above a fatal report) survive a size
+// change in the terminal: its repaint writes a found row only up to its last character.
+// After a continue the shell may have written there: that repaint writes them blank.
+TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    platform::consoleLineEnd(4);
+    platform::displayFlush();
+    sent();
+    const auto row = cellsOf("Err       ", 0x07);
+    const auto repaintAfter = [&](int sig) {
+        raise(sig);
+        EXPECT_TRUE(platform::displayTakeBack());
+        platform::consoleWrite(3, 1, row.data(), 10, true);
+        platform::consoleWrite(4, 1, cellsOf("          ", 0x07).data(), 10, true);
+        platform::displayFlush();
+        return sent();
+    };
+    const std::string resized = repaintAfter(SIGWINCH);
+    const std::string continued = repaintAfter(SIGCONT);
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(resized, "\x1b[?7l\x1b[r\x1b[3;1H\x1b[0mErr");
+    EXPECT_EQ(continued, "\x1b[?7l\x1b[r\x1b[3;1H\x1b[0mErr       \x1b[4;1H          ");
+}
+
 // A size change ends the fatal report's wait for a key, even with a key waiting: the
 // caller repaints first, then the wait takes the key.
 TEST_F(OnAPseudoTerminal, ASizeChangeBreaksOffTheWaitForAKey) {

@@ -45,6 +45,11 @@ constexpr int defaultColours = 0x100;  // the terminal's own, for found cells
 // column are erased on to the window's.
 bool repaintWanted = false;
 bool repainting = false;
+// A repaint for a size change alone: found cells hold what the screen showed before krelo
+// (a shell's lines), which the terminal kept through the change and the model does not
+// know, so only a row's text up to its last non-blank cell is written again. After a
+// continue the shell may have written over them: then they are all written, blank.
+bool keepFound = false;
 
 // Where the writer's cursor stands, for a restore from a signal; one beyond the last
 // column in the pending column, whose last cell is then written again by the restore.
@@ -169,6 +174,9 @@ void eraseBelow() {
 
 void writeCells(int row, int column, const platform::Cell* cells, int count, bool found) {
     if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
+    if (found && repainting && keepFound) {
+        while (count > 0 && cells[count - 1].character == ' ') --count;
+    }
     if (count > shownColumns - column + 1) count = shownColumns - column + 1;
     if (count <= 0) return;
     moveTo(row, column);
@@ -319,6 +327,7 @@ bool displayTakeBack() {
     if (cursorHidden) append(hideCursorCode);
     eraseBelow();
     repainting = true;
+    keepFound = !back;
     return true;
 }
 

@@ -22,6 +22,9 @@ std::vector<platform::Cell> storage;
 std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
 
 bool begun = false;
+// From a repaint's start to its flush: found cells past a row's last non-blank one keep
+// what the console shows there (a shell's lines the model does not know).
+bool repainting = false;
 bool hideWanted = false;
 bool hidden = false;
 int cursorRow = 1;
@@ -229,6 +232,7 @@ void displayCursor(int row, int column) {
 void displayHideCursor() { hideWanted = true; }
 
 void displayFlush() {
+    repainting = false;
     if (!present() || !console::lockForWriting()) return;
     sendCells();
     if (cursorMoved) {
@@ -265,6 +269,10 @@ bool displayTakeBack() {
     if (!viewNow(seen)) seen = now;
     hidden = false;  // a console may show its cursor again after a resize
     cursorMoved = true;
+    repainting = true;
+    // The whole window from the copy, found cells as they were shown.
+    collect(1, 1, facts.columns);
+    collect(facts.rows, 1, facts.columns);
     return true;
 }
 
@@ -285,8 +293,11 @@ void displayEnd(int row, int column) {
 // ---- Console output ----------------------------------------------------------------
 
 // The characters only: every cell keeps the attribute the console shows, found or not.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
     if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
+    if (found && repainting) {
+        while (count > 0 && cells[count - 1].character == ' ') --count;
+    }
     count = clamp(count, 0, facts.columns - column + 1);
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {
