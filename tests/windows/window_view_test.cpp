@@ -10,7 +10,7 @@ using krelo::windows::WindowView;
 // The model written at column 0, row 100 of a 80 x 300 buffer, seen in an 80 x 25 window.
 constexpr WindowView start{80, 300, 0, 100, 80, 25};
 
-TEST(WindowView, AChangeRepaintsAndBringsTheWindowBackToTheModel) {
+TEST(WindowView, ASizeChangeRepaintsAndBringsTheWindowBackToTheModel) {
     struct Case {
         const char* what;
         WindowView now;
@@ -26,7 +26,8 @@ TEST(WindowView, AChangeRepaintsAndBringsTheWindowBackToTheModel) {
         {"grown upwards", {100, 300, 0, 95, 100, 30}, true, true, 0, 100},
         {"buffer rewrapped to a narrow window", {60, 300, 0, 100, 60, 20}, true, false, 0, 100},
         {"grown beyond the buffer's end", {80, 120, 0, 90, 80, 30}, true, false, 0, 90},
-        {"scrolled sideways", {200, 300, 50, 100, 80, 25}, true, true, 0, 100},
+        {"narrowed in a wide buffer", {200, 300, 50, 100, 60, 25}, true, true, 0, 100},
+        {"scrolled back by the user", {80, 300, 0, 40, 80, 25}, false, false, 0, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -137,7 +137,7 @@ platform::DisplayInfo setUp(HANDLE handle) {
 
 bool windowChanged() {
     WindowView now{};
-    return begun && viewNow(now) && now != seen;
+    return begun && viewNow(now) && placementAfter(seen, now, left, top).repaint;
 }
 
 }  // namespace krelo::windows::display
@@ -251,7 +251,7 @@ void displayFlush() {
     console::unlock();
 }
 
-// A console program is never stopped, but its window may change size or move: the
+// A console program is never stopped, but its window or buffer may change size: the
 // model, where it was written in the buffer, is written again and the window brought
 // back to it.
 bool displayTakeBack() {

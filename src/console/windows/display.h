@@ -14,7 +14,7 @@ namespace krelo::windows::display {
 // cells, so that a write of part of it sends back what was there.
 platform::DisplayInfo setUp(HANDLE screen);
 
-// The console's buffer or window changed size or place since the display last looked,
+// The console's buffer or window changed size since the display last looked,
 // after the display was begun: the next take-back repaints.
 bool windowChanged();
 

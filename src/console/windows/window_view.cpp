@@ -13,7 +13,11 @@ int within(int value, int low, int high) {
 
 WindowPlacement placementAfter(const WindowView& seen, const WindowView& now, int modelLeft,
                                int modelTop) {
-    WindowPlacement placement{now != seen, false, now.left, now.top};
+    // A window only moved is the user looking through the buffer: left alone.
+    const bool resized = now.bufferColumns != seen.bufferColumns ||
+                         now.bufferRows != seen.bufferRows || now.columns != seen.columns ||
+                         now.rows != seen.rows;
+    WindowPlacement placement{resized, false, now.left, now.top};
     if (!placement.repaint) return placement;
     placement.left = within(modelLeft, 0, now.bufferColumns - now.columns);
     placement.top = within(modelTop, 0, now.bufferRows - now.rows);

@@ -1,7 +1,8 @@
 // Where the console's window stands in its screen buffer, and what a change of it asks
 // of the display: the model stays where it was written in the buffer; after the window
-// or the buffer changed size (or the window moved), the model is written again and the
-// window is brought back to the model's top-left corner as far as the buffer allows.
+// or the buffer changed size, the model is written again and the window is brought back
+// to the model's top-left corner as far as the buffer allows. A window that only moved
+// (scrolled through the buffer by the user) is left where it is.
 // Pure: no Windows header, so the host's tests check it too.
 #pragma once
 
