@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "fake_platform.h"
 #include "screen_support.h"
@@ -256,6 +257,34 @@ TEST_F(Printer, RedrawWritesTheWholeModelAgain) {
     fake::machine().redrawRequested = true;
     console.pollKey();
     expectScreen(console, expected({"before the stop"}, 40, 6));
+}
+
+// A change of the window's size is repainted at the next point where the printer sends
+// anyway; a character write alone never repaints.
+TEST_F(Printer, RepaintAfterAResizeComesAtTheNextSendingPoint) {
+    const std::pair<const char*, void (*)(krelo::ConsolePrinter&)> points[] = {
+        {"line end", [](krelo::ConsolePrinter& c) { c.lineEnd(); }},
+        {"flush", [](krelo::ConsolePrinter& c) { c.flush(); }},
+        {"key poll", [](krelo::ConsolePrinter& c) { c.pollKey(); }},
+        {"console line end", [](krelo::ConsolePrinter& c) { c.consoleLineEnd(); }},
+        {"finish", [](krelo::ConsolePrinter& c) { c.finish(); }},
+    };
+    for (const auto& [name, point] : points) {
+        SCOPED_TRACE(name);
+        SetUp();
+        console = krelo::ConsolePrinter();
+        started(20, 5);
+        console.writeText("first");
+        console.lineEnd();
+        // What a terminal's own rearranging leaves.
+        for (auto& cell : fake::machine().screen) cell = {'?', 0x07};
+        fake::machine().redrawRequested = true;
+        console.writeText("ab");
+        EXPECT_EQ(fake::machine().redraws, 0) << "repainted at a character write";
+        point(console);
+        EXPECT_EQ(fake::machine().redraws, 1);
+        EXPECT_EQ(screens::displayOf(fake::machine()), screens::modelOf(console));
+    }
 }
 
 TEST_F(Printer, FinishShowsTheCursorWhereTheReportStoppedOnce) {

@@ -159,6 +159,7 @@ void displayFlush() {}
 bool displayTakeBack() {
     const bool requested = machine().redrawRequested;
     machine().redrawRequested = false;
+    if (requested) ++machine().redraws;
     return requested;
 }
 

@@ -251,4 +251,29 @@ TEST(Program, RunsTheSamplerAndRestoresTheDisplay) {
     EXPECT_EQ(fake::machine().endRow, 11);
 }
 
+// A resize that lands inside a measured second: the count goes on untouched, and the
+// screen is whole again after it.
+TEST(Program, AResizeDuringAMeasuredSecondIsRepaintedAfterIt) {
+    fake::reset();
+    auto counting = fake::countingClock({3, 5, 4});
+    fake::machine().clock = [counting, reading = 0]() mutable {
+        if (++reading == 8) {
+            for (auto& cell : fake::machine().screen) cell = {'?', 0x07};
+            fake::machine().redrawRequested = true;
+        }
+        return counting();
+    };
+    fake::machine().commandTail = "3";
+    EXPECT_EQ(krelo::runProgram(), 0);
+    EXPECT_EQ(fake::machine().redraws, 1);
+    const auto screen = screens::displayOf(fake::machine());
+    EXPECT_EQ(screen.text[8].substr(0, 54),
+              "   #  1 =        3   #  2 =        5   #  3 =        4");
+    std::vector<std::string> rows =
+        banner("3") +
+        std::vector<std::string>{"   #  1 =        3   #  2 =        5   #  3 =        4", rule} +
+        summary("3", "      4");
+    EXPECT_EQ(screen, expected(rows));
+}
+
 }  // namespace

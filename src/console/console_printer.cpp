@@ -150,6 +150,7 @@ void ConsolePrinter::consoleLineEnd() {
     }
     beginConsole();
     consoleScreenLineEnd();
+    redrawIfNeeded();
     platform::displayFlush();
 }
 
@@ -175,6 +176,7 @@ void ConsolePrinter::lineEnd() {
         return;
     }
     screenLineEnd();
+    redrawIfNeeded();
     platform::displayFlush();
 }
 
@@ -223,6 +225,8 @@ void ConsolePrinter::clearScreen() {
     platform::displayFlush();
 }
 
+// After a continue or a change of the window's size; only where the program writes
+// anyway (flushes, line ends, the key poll, the end), never inside a measured second.
 void ConsolePrinter::redrawIfNeeded() {
     if (!platform::displayTakeBack()) return;
     for (int r = 1; r <= height_; ++r) {
@@ -273,6 +277,7 @@ void ConsolePrinter::flush() {
 void ConsolePrinter::finish() {
     if (finished_) return;
     finished_ = true;
+    redrawIfNeeded();
     platform::outputFlush();
     platform::displayFlush();
     platform::displayEnd(row_, column_);

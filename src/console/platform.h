@@ -88,8 +88,10 @@ void displayHideCursor();
 void displayFlush();
 
 // After the display had to be given up (a stop from outside and the continue), takes
-// it back: its modes, the scrolling region and the hidden cursor set up again. True once
-// when it did; the printer then writes the whole screen again.
+// it back: its modes, the scrolling region and the hidden cursor set up again. Also
+// after the window changed size, or could not show a scroll of the model (a window
+// smaller than the screen). True once when it did; the printer then writes the whole
+// screen again.
 bool displayTakeBack();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the
@@ -120,8 +122,8 @@ bool keyboardKey(KeyRecord& key);
 
 // For the fatal report's prompt: drop every key already waiting; then block (no busy
 // loop) until one key is pressed and take the whole of it. False when the wait was
-// broken off because the program was stopped and continued: the caller redraws the
-// screen and waits again.
+// broken off because the program was stopped and continued, or the window changed size:
+// the caller redraws the screen and waits again.
 void keyboardDiscard();
 bool keyboardAwait();
 

@@ -46,7 +46,7 @@ expect_screen 80 25 --tail 3
 expect_terminal_restored_as_model 25
 pass "SIGTSTP and SIGCONT: sane while stopped, redrawn, correct report"
 
-# A resize during the run is not followed and breaks nothing.
+# A window grown during the run and put back after its end: the layout of the start.
 start_krelo 80 25 3
 wait_for_text "#  1 =" 10
 tm resize-window -t "$PANE" -x 100 -y 30

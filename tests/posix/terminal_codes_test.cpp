@@ -28,11 +28,11 @@ TEST(TerminalCodes, AttributesBecomeSgrInAnsiColourOrder) {
     }
 }
 
-TEST(TerminalCodes, RestoreResetsTheRegionBeforePlacingTheCursor) {
+TEST(TerminalCodes, RestoreTurnsTheMarginsOnAndResetsTheRegionBeforePlacingTheCursor) {
     char out[longestCode];
-    EXPECT_EQ(std::string(out, putRestore(out, 24, 1)), "\x1b[r\x1b[24;1H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(std::string(out, putRestore(out, 24, 1)), "\x1b[?7h\x1b[r\x1b[24;1H\x1b[0m\x1b[?25h");
     EXPECT_EQ(std::string(out, putRestore(out, 1024, 1024)),
-              "\x1b[r\x1b[1024;1024H\x1b[0m\x1b[?25h");
+              "\x1b[?7h\x1b[r\x1b[1024;1024H\x1b[0m\x1b[?25h");
 }
 
 TEST(TerminalCodes, CursorAndRegionCountFromOne) {

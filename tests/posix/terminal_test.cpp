@@ -151,7 +151,7 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
 
     EXPECT_EQ(beforeFlush, "");
     EXPECT_EQ(stream,
-              "\x1b[1;3r"
+              "\x1b[?7l\x1b[1;3r"
               "\x1b[1;1H\x1b[0;37;44m" +
                   blanks + "\x1b[2;1H" + blanks + "\x1b[3;1H" + blanks + "\x1b[4;1H" + blanks +
                   "\x1b[?25l"
@@ -162,7 +162,7 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
                   "\x1b[3;10Hz"
                   "\x1b[3;1H\033D" +
                   blanks + "\x1b[3;1H");
-    EXPECT_EQ(end, "\x1b[r\x1b[3;2H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[3;2H\x1b[0m\x1b[?25h");
     EXPECT_EQ(after.c_lflag, before_.c_lflag);
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
 }
@@ -187,14 +187,14 @@ TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
     giveBackStandardDescriptors();
 
     EXPECT_EQ(stream,
-              "\x1b[1;3r"
+              "\x1b[?7l\x1b[1;3r"
               "\x1b[r"
               "\x1b[4;1H\x1b[0m\r\n"  // the terminal's own CR before the LF
               "Err\xe2\x94\x80"
               "\x1b[2;9H\x1b[0;37;44mab"
               "\x1b[2;1H\x1b[0m\r\n"
               "\r\n");
-    EXPECT_EQ(end, "\x1b[r\x1b[4;1H\x1b[0m\x1b[?25h");
+    EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[4;1H\x1b[0m\x1b[?25h");
 }
 
 // A writer after the last cell of a row: the restore writes that cell again, so that the
@@ -215,7 +215,7 @@ TEST_F(OnAPseudoTerminal, APendingColumnAtTheEndLeavesTheTerminalWaitingToWrap) 
         } else {
             platform::displayEnd(2, 11);
         }
-        EXPECT_EQ(sent(), "\x1b[r\x1b[2;10H\x1b[0;37;44m\xe2\x94\x80\x1b[0m\x1b[?25h");
+        EXPECT_EQ(sent(), "\x1b[?7h\x1b[r\x1b[2;10H\x1b[0;37;44m\xe2\x94\x80\x1b[0m\x1b[?25h");
     }
     giveBackStandardDescriptors();
 }
@@ -350,6 +350,129 @@ TEST_F(OnAPseudoTerminal, WithoutTheKeyboardTheSignalKeysStay) {
     close(pipeEnds[1]);
 
     EXPECT_EQ(during.c_lflag & (ISIG | ECHO | ICANON), static_cast<tcflag_t>(ISIG));
+}
+
+// A window shrunk below the model (in a storm of size changes), then grown beyond it:
+// each repaint shows the part of the model that fits, with the region cut to the window
+// and the margins off again; a scroll the small window cannot show asks for a repaint
+// instead; a larger window is erased beyond the model in the terminal's own colours.
+TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    platform::displayClear(0x17);
+    platform::displayHideCursor();
+    platform::displayFlush();
+    sent();
+    const auto resizeTo = [this](unsigned short columns, unsigned short rows) {
+        winsize size{rows, columns, 0, 0};
+        ioctl(slave_, TIOCSWINSZ, &size);
+        for (int i = 0; i < 3; ++i) raise(SIGWINCH);
+    };
+    // What the printer writes when asked for the whole screen.
+    const auto repaint = [] {
+        for (int row = 1; row <= 4; ++row) {
+            const auto cells = cellsOf(std::to_string(row) + "xxxxxxxx|", 0x17);
+            platform::displayWrite(row, 1, cells.data(), 10);
+        }
+    };
+
+    resizeTo(6, 2);
+    const bool shrunk = platform::displayTakeBack();
+    const bool again = platform::displayTakeBack();
+    repaint();
+    platform::displayCursor(2, 3);
+    platform::displayFlush();
+    const std::string small = sent();
+    platform::displayScrollUp(0x17);
+    platform::displayFlush();
+    const std::string scrolledSmall = sent();
+    const bool scrollRepaint = platform::displayTakeBack();
+    platform::displayFlush();
+    sent();
+
+    resizeTo(12, 5);
+    const bool grown = platform::displayTakeBack();
+    repaint();
+    platform::displayScrollUp(0x17);
+    platform::displayFlush();
+    const std::string large = sent();
+    platform::displayEnd(2, 5);
+    const std::string end = sent();
+    giveBackStandardDescriptors();
+
+    EXPECT_TRUE(shrunk);
+    EXPECT_FALSE(again) << "one repaint for a storm of size changes";
+    EXPECT_EQ(small,
+              "\x1b[?7l\x1b[r\x1b[?25l"
+              "\x1b[1;1H\x1b[0;37;44m1xxxxx"
+              "\x1b[2;1H2xxxxx"
+              "\x1b[2;3H");
+    EXPECT_EQ(scrolledSmall, "");
+    EXPECT_TRUE(scrollRepaint);
+    EXPECT_TRUE(grown);
+    const std::string blanks(10, ' ');
+    EXPECT_EQ(large,
+              "\x1b[?7l\x1b[1;3r\x1b[?25l"
+              "\x1b[5;1H\x1b[0m\x1b[J"
+              "\x1b[1;1H\x1b[0;37;44m1xxxxxxxx|\x1b[1;11H\x1b[0m\x1b[K"
+              "\x1b[2;1H\x1b[0;37;44m2xxxxxxxx|\x1b[2;11H\x1b[0m\x1b[K"
+              "\x1b[3;1H\x1b[0;37;44m3xxxxxxxx|\x1b[3;11H\x1b[0m\x1b[K"
+              "\x1b[4;1H\x1b[0;37;44m4xxxxxxxx|\x1b[4;11H\x1b[0m\x1b[K"
+              "\x1b[3;1H\033D\x1b[0;37;44m" +
+                  blanks);
+    EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[2;5H\x1b[0m\x1b[?25h");
+}
+
+// Cells the program never wrote (a shell's lines above a fatal report) survive a size
+// change in the terminal: its repaint writes a found row only up to its last character.
+// After a continue the shell may have written there: that repaint writes them blank.
+TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    platform::consoleLineEnd(4);
+    platform::displayFlush();
+    sent();
+    const auto row = cellsOf("Err       ", 0x07);
+    const auto repaintAfter = [&](int sig) {
+        raise(sig);
+        EXPECT_TRUE(platform::displayTakeBack());
+        platform::consoleWrite(3, 1, row.data(), 10, true);
+        platform::consoleWrite(4, 1, cellsOf("          ", 0x07).data(), 10, true);
+        platform::displayFlush();
+        return sent();
+    };
+    const std::string resized = repaintAfter(SIGWINCH);
+    const std::string continued = repaintAfter(SIGCONT);
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(resized, "\x1b[?7l\x1b[r\x1b[3;1H\x1b[0mErr");
+    EXPECT_EQ(continued, "\x1b[?7l\x1b[r\x1b[3;1H\x1b[0mErr       \x1b[4;1H          ");
+}
+
+// A size change ends the fatal report's wait for a key, even with a key waiting: the
+// caller repaints first, then the wait takes the key.
+TEST_F(OnAPseudoTerminal, ASizeChangeBreaksOffTheWaitForAKey) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    type("k");
+    raise(SIGWINCH);
+    const bool first = platform::keyboardAwait();
+    const bool repainted = platform::displayTakeBack();
+    type("j");  // so that a wait that took the first key does not wait for ever
+    const bool second = platform::keyboardAwait();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(repainted);
+    EXPECT_TRUE(second);
 }
 
 TEST_F(OnAPseudoTerminal, TypedBytesBecomeKeysAndAnInterruptIsCtrlBreak) {

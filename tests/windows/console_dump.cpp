@@ -5,12 +5,13 @@
 // status.
 //
 //   console_dump DUMP PROGRAM COMMAND-LINE-FILE [--size W R] [--stdin FILE]
-//                [--stdin-pipe] [--stdout FILE]
+//                [--stdin-pipe] [--stdout FILE] [--resize-during MS W R]
 //
 // The command line goes through CreateProcessW unchanged (its bytes read in the OEM code
 // page), so tails with any bytes reach the program as written; Wine would re-quote them
 // on the way through a shell. --stdin-pipe gives an empty pipe that stays open until the
-// program has ended.
+// program has ended. --resize-during: MS milliseconds after the start the console's buffer
+// and window become W x R, and two seconds later what they were.
 #include <windows.h>
 
 #include <cstdio>
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     HANDLE pipeWriter = nullptr;
+    DWORD resizeAfter = INFINITE;
+    SHORT resizeColumns = 0, resizeRows = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--size" && i + 2 < argc) {
@@ -144,6 +147,11 @@ int main(int argc, char** argv) {
             startup.hStdInput = inheritable(argv[++i], false);
         } else if (option == "--stdout" && i + 1 < argc) {
             startup.hStdOutput = inheritable(argv[++i], true);
+        } else if (option == "--resize-during" && i + 3 < argc) {
+            resizeAfter = static_cast<DWORD>(std::atoi(argv[i + 1]));
+            resizeColumns = static_cast<SHORT>(std::atoi(argv[i + 2]));
+            resizeRows = static_cast<SHORT>(std::atoi(argv[i + 3]));
+            i += 3;
         } else if (option == "--stdin-pipe") {
             SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
             HANDLE reader = nullptr;
@@ -163,6 +171,14 @@ int main(int argc, char** argv) {
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &process))
         die("CreateProcessW");
+    if (resizeAfter != INFINITE &&
+        WaitForSingleObject(process.hProcess, resizeAfter) == WAIT_TIMEOUT) {
+        CONSOLE_SCREEN_BUFFER_INFO was{};
+        GetConsoleScreenBufferInfo(console, &was);
+        resize(console, resizeColumns, resizeRows);
+        WaitForSingleObject(process.hProcess, 2000);
+        resize(console, was.dwSize.X, was.dwSize.Y);
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);

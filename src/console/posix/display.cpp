@@ -17,7 +17,10 @@ namespace krelo::posix::display {
 namespace {
 
 platform::DisplayInfo facts{80, 25, 25, 1};
-// The part of the model the terminal has room for; the rest is not sent.
+// The terminal's window now, and the part of the model it has room for; the rest is not
+// sent until the window grows again.
+int windowColumns = 80;
+int windowRows = 25;
 int shownColumns = 80;
 int shownRows = 25;
 bool utf8 = false;
@@ -36,6 +39,17 @@ int terminalColumn = 0;
 bool terminalKnown = false;
 int terminalAttribute = -1;
 constexpr int defaultColours = 0x100;  // the terminal's own, for found cells
+
+// A scroll of the model that the window is too small to show: the next take-back
+// repaints instead. While a repaint is collected, rows written to the model's last
+// column are erased on to the window's.
+bool repaintWanted = false;
+bool repainting = false;
+// A repaint for a size change alone: found cells hold what the screen showed before krelo
+// (a shell's lines), which the terminal kept through the change and the model does not
+// know, so only a row's text up to its last non-blank cell is written again. After a
+// continue the shell may have written over them: then they are all written, blank.
+bool keepFound = false;
 
 // Where the writer's cursor stands, for a restore from a signal; one beyond the last
 // column in the pending column, whose last cell is then written again by the restore.
@@ -72,13 +86,17 @@ void useAttribute(std::uint8_t attribute) {
     terminalAttribute = attribute;
 }
 
-void useColoursOf(const platform::Cell& cell, bool found) {
-    if (!found) {
-        useAttribute(cell.attribute);
+void useColours(int colours) {
+    if (colours != defaultColours) {
+        useAttribute(static_cast<std::uint8_t>(colours));
     } else if (terminalAttribute != defaultColours) {
         append(defaultColoursCode);
         terminalAttribute = defaultColours;
     }
+}
+
+void useColoursOf(const platform::Cell& cell, bool found) {
+    useColours(found ? defaultColours : cell.attribute);
 }
 
 void advance(int count) {
@@ -107,18 +125,59 @@ std::string_view rewrite() {
 }
 int restoreColumn() { return writerColumn > shownColumns ? shownColumns : writerColumn; }
 
+void followWindow() {
+    int columns = 0;
+    int rows = 0;
+    if (terminal::size(columns, rows)) {
+        windowColumns = columns;
+        windowRows = rows;
+    }
+    shownColumns = windowColumns < facts.columns ? windowColumns : facts.columns;
+    shownRows = windowRows < facts.rows ? windowRows : facts.rows;
+}
+
 // The text area, rows 1 to R - 1, scrolls as the terminal's scrolling region; a text
 // area of one row has none and scrolls by being blanked.
 bool hasRegion() { return facts.rows - 1 >= 2 && facts.rows - 1 <= shownRows; }
 
+// The text area's rows, or for console output the model's whole screen, cut to the
+// window: a taller window must not scroll rows below the model, and a region that ends
+// beyond the window is not one every terminal takes.
 void appendRegion() {
+    int bottom = console ? facts.rows : facts.rows - 1;
+    if (bottom > windowRows) bottom = windowRows;
     char code[longestCode];
-    append(code, putScrollRegion(code, 1, facts.rows - 1));
+    if (bottom >= 2 && bottom < windowRows) {
+        append(code, putScrollRegion(code, 1, bottom));
+    } else {
+        append(wholeScreenCode);
+    }
     terminalKnown = false;
+}
+
+// A window larger than the model shows the terminal's own blank beyond it: erased in
+// its default colours, never written. Cells written there, or erased in a colour, are
+// taken as text by terminals that rewrap lines, and a window narrowed again after the
+// run would wrap every row of the report.
+void eraseBeyond(int row) {
+    if (windowColumns <= facts.columns || row > windowRows) return;
+    moveTo(row, facts.columns + 1);
+    useColours(defaultColours);
+    append(eraseRowRestCode);
+}
+
+void eraseBelow() {
+    if (windowRows <= facts.rows) return;
+    moveTo(facts.rows + 1, 1);
+    useColours(defaultColours);
+    append(eraseBelowCode);
 }
 
 void writeCells(int row, int column, const platform::Cell* cells, int count, bool found) {
     if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
+    if (found && repainting && keepFound) {
+        while (count > 0 && cells[count - 1].character == ' ') --count;
+    }
     if (count > shownColumns - column + 1) count = shownColumns - column + 1;
     if (count <= 0) return;
     moveTo(row, column);
@@ -128,6 +187,7 @@ void writeCells(int row, int column, const platform::Cell* cells, int count, boo
         append(bytes, putCharacter(bytes, cells[i].character, utf8));
     }
     advance(count);
+    if (repainting && column + count > facts.columns) eraseBeyond(row);
     // A model as wide as the terminal waits to wrap where the terminal does.
     if (column + count > shownColumns && shownColumns == facts.columns) {
         settlePending(row, cells[count - 1], found);
@@ -139,10 +199,7 @@ void writeCells(int row, int column, const platform::Cell* cells, int count, boo
 void beginConsole() {
     if (console) return;
     console = true;
-    if (hasRegion()) {
-        append(wholeScreenCode);
-        terminalKnown = false;
-    }
+    if (hasRegion() || windowRows > facts.rows) appendRegion();
 }
 
 // Blanks written, not erased: the fill colour must not depend on the terminal's erase.
@@ -158,10 +215,12 @@ void blankRow(int row, std::uint8_t fill) {
 
 void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, bool utf8Locale) {
     facts = info;
+    windowColumns = realColumns;
+    windowRows = realRows;
     shownColumns = realColumns < info.columns ? realColumns : info.columns;
     shownRows = realRows < info.rows ? realRows : info.rows;
     utf8 = utf8Locale;
-    begun = cursorHidden = console = terminalKnown = false;
+    begun = cursorHidden = console = terminalKnown = repaintWanted = repainting = false;
     terminalAttribute = -1;
     pending.clear();
     settle(info.cursorRow, info.cursorColumn);
@@ -189,9 +248,15 @@ Cell* displayStorage(int cellCount) {
     return storage.data();
 }
 
+// Nothing is shown yet: a size change before this needs no repaint, only the window's
+// size. Automatic margins stay off, so that nothing wraps at a narrower window's edge.
 void displayBegin() {
     begun = true;
-    if (present() && hasRegion()) appendRegion();
+    terminal::takeResize();
+    followWindow();
+    if (!present()) return;
+    append(marginsOffCode);
+    if (hasRegion()) appendRegion();
 }
 
 void displayWrite(int row, int column, const Cell* cells, int count) {
@@ -201,8 +266,14 @@ void displayWrite(int row, int column, const Cell* cells, int count) {
 void displayScrollUp(std::uint8_t fill) {
     if (!present()) return;
     const int last = facts.rows - 1;
+    if (last > shownRows) {
+        repaintWanted = true;  // the row that comes into view is not on the terminal
+        return;
+    }
     if (hasRegion()) {
         moveTo(last, 1);
+        // The row scrolled in is erased in the colours in force, beyond the model too.
+        if (windowColumns > facts.columns) useColours(defaultColours);
         append(indexCode);
     }
     blankRow(last, fill);
@@ -210,7 +281,11 @@ void displayScrollUp(std::uint8_t fill) {
 
 void displayClear(std::uint8_t fill) {
     if (!present()) return;
-    for (int row = 1; row <= facts.rows; ++row) blankRow(row, fill);
+    for (int row = 1; row <= facts.rows; ++row) {
+        blankRow(row, fill);
+        eraseBeyond(row);
+    }
+    eraseBelow();
 }
 
 void displayCursor(int row, int column) {
@@ -225,6 +300,7 @@ void displayHideCursor() {
 }
 
 void displayFlush() {
+    repainting = false;
     // While the terminal is given up, the redraw after taking it again shows it all.
     if (!present() || terminal::givenUp()) {
         pending.clear();
@@ -236,12 +312,25 @@ void displayFlush() {
     pending.clear();
 }
 
+// A stopped program's window may have changed without a signal to it (only the
+// foreground hears of it), so a take-back looks at the size too. A size change while
+// given up waits for the take-back.
 bool displayTakeBack() {
-    if (!terminal::takeAgain() || !begun || !present()) return false;
-    if (hasRegion() && !console) appendRegion();
-    if (cursorHidden) append(hideCursorCode);
+    const bool back = terminal::takeAgain();
+    if (!back && terminal::givenUp()) return false;
+    const bool resized = terminal::takeResize();
+    if (back || resized) followWindow();
+    const bool wanted = back || resized || repaintWanted;
+    repaintWanted = false;
+    if (!wanted || !begun || !present()) return false;
     terminalKnown = false;
     terminalAttribute = -1;
+    append(marginsOffCode);
+    appendRegion();
+    if (cursorHidden) append(hideCursorCode);
+    eraseBelow();
+    repainting = true;
+    keepFound = !back;
     return true;
 }
 
@@ -262,8 +351,14 @@ void consoleWrite(int row, int column, const Cell* cells, int count, bool found)
 // From column 1 a line feed alone is the line end, whatever the terminal adds to it.
 // Blanks scrolled in by it take the colours in force: the terminal's own.
 void consoleLineEnd(int row) {
-    if (!present() || row < 1 || row > shownRows) return;
+    if (!present() || row < 1) return;
     beginConsole();
+    if (row >= shownRows && (row < facts.rows || row > shownRows)) {
+        // From the window's last row down nothing in view moves, but a scroll of the
+        // model's bottom row brings rows into view the terminal does not have.
+        if (row == facts.rows) repaintWanted = true;
+        return;
+    }
     moveTo(row, 1);
     useColoursOf(Cell{' ', 0}, true);
     append("\n");

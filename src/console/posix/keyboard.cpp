@@ -222,6 +222,7 @@ bool keyboardAwait() {
             if (!terminal::takeAgainPossible()) pauseFor(100);
             return false;
         }
+        if (terminal::resizePending()) return false;  // the caller repaints the window
         if (terminal::takeInterrupt()) break;
         if (keyboardGone || !readFrom(fd)) break;  // no key will come
         while (count > 0 && decodeKey(buffer, count, true).match == KeyMatch::partial &&

@@ -43,6 +43,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
 
 // Keys typed before a stop, read by the stop's handler so that the flush that gives the
 // terminal back does not drop them; the keyboard takes them before any later byte.
@@ -177,6 +178,7 @@ void makeHandledSet() {
     sigaddset(&handled, SIGTTIN);
     sigaddset(&handled, SIGTTOU);
     sigaddset(&handled, SIGCONT);
+    sigaddset(&handled, SIGWINCH);
     forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
 }
 
@@ -292,6 +294,9 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
+// The window changed size: the program's thread repaints it from the model.
+void onResize(int) { resized = 1; }
+
 // Stopped, as the terminal stops a background job that writes to it, until brought to
 // the foreground. False when that did not happen: the stop was refused (SIGTTOU
 // ignored, a group no shell can continue) or the job was continued in the background.
@@ -355,6 +360,7 @@ void installSignalHandlers() {
     setHandlerUnlessIgnored(SIGTTIN, onStop);
     setHandlerUnlessIgnored(SIGTTOU, onStop);
     setHandler(SIGCONT, onContinue);
+    setHandler(SIGWINCH, onResize);
     forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
 }
 
@@ -432,11 +438,20 @@ bool takeInterrupt() {
 
 void dropInterrupt() { interrupted = 0; }
 
+bool resizePending() { return resized != 0; }
+
+bool takeResize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
 FlagSignalsHeld::FlagSignalsHeld() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGCONT);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGWINCH);
     sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

@@ -22,9 +22,9 @@ int replyFd();     // where the display's answers to queries arrive; -1 when now
 // The display's size; false when it is not known.
 bool size(int& columns, int& rows);
 
-// Handlers for the interrupt, the stops (SIGTSTP, SIGTTIN, SIGTTOU), the continue and every signal
-// that ends the process, each but the continue only when it is not ignored at start; SIGPIPE and
-// SIGXFSZ ignored.
+// Handlers for the interrupt, the stops (SIGTSTP, SIGTTIN, SIGTTOU), the continue, the
+// window's size change and every signal that ends the process, each but the continue and
+// the size change only when it is not ignored at start; SIGPIPE and SIGXFSZ ignored.
 void installSignalHandlers();
 
 // Saves the terminal's modes and sets those of the run: no line editing, echo, signal
@@ -61,7 +61,12 @@ int takeStashedKeys(unsigned char* out, int room);
 bool takeInterrupt();
 void dropInterrupt();
 
-// Holds back the signals whose handlers only raise a flag (continue, interrupt) for its
+// True once for every change of the window's size (one or many) since the last call;
+// resizePending looks without taking it.
+bool takeResize();
+bool resizePending();
+
+// Holds back the signals whose handlers only raise a flag (continue, interrupt, size) for its
 // lifetime, so the flags are looked at with none slipping in unseen; wait lets them in
 // only while it blocks, so one that came after the look still ends the wait.
 class FlagSignalsHeld {

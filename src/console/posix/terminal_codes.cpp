@@ -67,7 +67,7 @@ char* putCharacter(char* out, std::uint8_t code, bool utf8) {
 }
 
 char* putRestore(char* out, int row, int column, std::string_view rewrite) {
-    out = putText(out, "\x1b[r");
+    out = putText(out, "\x1b[?7h\x1b[r");
     out = putCursorTo(out, row, column);
     out = putText(out, rewrite);
     out = putText(out, "\x1b[0m\x1b[?25h");

@@ -9,6 +9,10 @@
 //                                 then 5 for blink
 //   ESC [ 0 m             SGR     the terminal's default colours
 //   ESC [ ? 25 l / h      DECTCEM cursor hidden / shown
+//   ESC [ K               EL      erases from the cursor to the end of its row
+//   ESC [ J               ED      erases from the cursor to the end of the screen
+//   ESC [ ? 7 l / h       DECAWM  automatic margins off / on: off, a cell written in a
+//                                 row's last column leaves the cursor there, no wrap
 //   ESC [ 6 n             DSR     asks for the cursor position: ESC [ row ; col R
 //   ESC [ 5 n             DSR     asks for the status: ESC [ 0 n; sent after 6n, its
 //                                 answer shows no position answer is coming
@@ -23,10 +27,14 @@
 namespace krelo::posix {
 
 inline constexpr int longestCode = 32;
-// A restore, and a cell written again in it: a cursor move, two colour codes, the rest.
+// A restore, and a cell written again in it: a cursor move, two colour codes, the
+// margins, the region and the cursor shown.
 inline constexpr int longestRestore = 2 * longestCode;
 
 inline constexpr std::string_view hideCursorCode = "\x1b[?25l";
+inline constexpr std::string_view marginsOffCode = "\x1b[?7l";
+inline constexpr std::string_view eraseRowRestCode = "\x1b[K";
+inline constexpr std::string_view eraseBelowCode = "\x1b[J";
 inline constexpr std::string_view wholeScreenCode = "\x1b[r";
 inline constexpr std::string_view defaultColoursCode = "\x1b[0m";
 inline constexpr std::string_view indexCode = "\033D";
@@ -42,11 +50,12 @@ char* putAttribute(char* out, std::uint8_t attribute);
 // One cell's character: UTF-8 of its code page 437 glyph, or its nearest ASCII.
 char* putCharacter(char* out, std::uint8_t code, bool utf8);
 
-// What gives the terminal back at an end: the whole screen scrolling again, the cursor
-// at row, column and shown, the default colours. The region's reset homes the cursor,
-// so it comes first. rewrite (at most longestCode bytes), when given, is written at the
-// cursor: the last cell of a row written again leaves the terminal waiting to wrap, so
-// that what comes next starts on the next row.
+// What gives the terminal back at an end: automatic margins on, the whole screen
+// scrolling again, the cursor at row, column and shown, the default colours. The
+// region's reset homes the cursor, so it comes before the move; the margins come before
+// the rewrite, which must leave the terminal waiting to wrap. rewrite (at most longestCode bytes),
+// when given, is written at the cursor: the last cell of a row written again leaves the terminal
+// waiting to wrap, so that what comes next starts on the next row.
 char* putRestore(char* out, int row, int column, std::string_view rewrite = {});
 
 }  // namespace krelo::posix

@@ -116,8 +116,9 @@ void take() {
     if (keyboard != INVALID_HANDLE_VALUE && GetConsoleMode(keyboard, &savedInputMode)) {
         inputModeSaved = true;
         const DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                          ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-        SetConsoleMode(keyboard, savedInputMode & ~off);
+                          ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+        // Buffer size events wake the fatal report's wait, which then repaints.
+        SetConsoleMode(keyboard, (savedInputMode & ~off) | ENABLE_WINDOW_INPUT);
         // Wine's console takes its terminal's keys (no echo, no line buffer) from the
         // first look at the events on.
         INPUT_RECORD first;

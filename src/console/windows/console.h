@@ -17,7 +17,7 @@ HANDLE displayHandle();   // INVALID_HANDLE_VALUE without a display
 HANDLE keyboardHandle();  // INVALID_HANDLE_VALUE when standard input is no console
 
 // Saves the modes and the cursor, sets the input modes of the run (no line editing,
-// echo, Ctrl-C processing, mouse or window events, no terminal sequences) and installs
+// echo, Ctrl-C processing, mouse events or terminal sequences; buffer size events on) and installs
 // the control handler and the last-chance restore.
 void take();
 

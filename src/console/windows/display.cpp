@@ -5,6 +5,7 @@
 #include "console/clamp.h"
 #include "console/cp437.h"
 #include "console/windows/console.h"
+#include "console/windows/window_view.h"
 
 namespace krelo::windows::display {
 namespace {
@@ -14,13 +15,17 @@ constexpr int largestCallCells = 8000;  // 32 KB of CHAR_INFO
 
 HANDLE screen = INVALID_HANDLE_VALUE;
 platform::DisplayInfo facts{80, 25, 25, 1};
-SHORT left = 0;  // the window's place in the screen buffer
+SHORT left = 0;  // the window's place in the screen buffer at start: the model's
 SHORT top = 0;
-WORD ownAttribute = 0x07;  // the console's own, for the rows its output scrolls in
+WindowView seen{80, 25, 0, 0, 80, 25};  // the buffer and the window when last looked at
+WORD ownAttribute = 0x07;               // the console's own, for the rows its output scrolls in
 std::vector<platform::Cell> storage;
 std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
 
 bool begun = false;
+// From a repaint's start to its flush: found cells past a row's last non-blank one keep
+// what the console shows there (a shell's lines the model does not know).
+bool repainting = false;
 bool hideWanted = false;
 bool hidden = false;
 int cursorRow = 1;
@@ -31,6 +36,22 @@ bool cursorMoved = false;
 int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
 
 bool present() { return screen != INVALID_HANDLE_VALUE; }
+
+WindowView viewOf(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    return {info.dwSize.X,
+            info.dwSize.Y,
+            info.srWindow.Left,
+            info.srWindow.Top,
+            info.srWindow.Right - info.srWindow.Left + 1,
+            info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+bool viewNow(WindowView& view) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!present() || !GetConsoleScreenBufferInfo(screen, &info)) return false;
+    view = viewOf(info);
+    return true;
+}
 
 CHAR_INFO& at(int row, int column) {
     return window[static_cast<std::size_t>((row - 1) * facts.columns + (column - 1))];
@@ -87,6 +108,7 @@ platform::DisplayInfo setUp(HANDLE handle) {
         return facts;
     }
     screen = handle;
+    seen = viewOf(info);
     ownAttribute = info.wAttributes;
     left = info.srWindow.Left;
     top = info.srWindow.Top;
@@ -110,6 +132,11 @@ platform::DisplayInfo setUp(HANDLE handle) {
                            &region);
     }
     return facts;
+}
+
+bool windowChanged() {
+    WindowView now{};
+    return begun && viewNow(now) && placementAfter(seen, now, left, top).repaint;
 }
 
 }  // namespace krelo::windows::display
@@ -204,6 +231,7 @@ void displayCursor(int row, int column) {
 void displayHideCursor() { hideWanted = true; }
 
 void displayFlush() {
+    repainting = false;
     if (!present() || !console::lockForWriting()) return;
     sendCells();
     if (cursorMoved) {
@@ -222,7 +250,30 @@ void displayFlush() {
     console::unlock();
 }
 
-bool displayTakeBack() { return false; }  // a console program is never stopped
+// A console program is never stopped, but its window or buffer may change size: the
+// model, where it was written in the buffer, is written again and the window brought
+// back to it.
+bool displayTakeBack() {
+    WindowView now{};
+    if (!begun || !viewNow(now)) return false;
+    const WindowPlacement placement = placementAfter(seen, now, left, top);
+    if (!placement.repaint) return false;
+    if (placement.moveWindow) {
+        const SMALL_RECT place{static_cast<SHORT>(placement.left),
+                               static_cast<SHORT>(placement.top),
+                               static_cast<SHORT>(placement.left + now.columns - 1),
+                               static_cast<SHORT>(placement.top + now.rows - 1)};
+        SetConsoleWindowInfo(screen, TRUE, &place);
+    }
+    if (!viewNow(seen)) seen = now;
+    hidden = false;  // a console may show its cursor again after a resize
+    cursorMoved = true;
+    repainting = true;
+    // The whole window from the copy, found cells as they were shown.
+    collect(1, 1, facts.columns);
+    collect(facts.rows, 1, facts.columns);
+    return true;
+}
 
 void displayEnd(int row, int column) {
     if (present() && row >= 1 && column >= 1) {
@@ -241,8 +292,11 @@ void displayEnd(int row, int column) {
 // ---- Console output ----------------------------------------------------------------
 
 // The characters only: every cell keeps the attribute the console shows, found or not.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
+void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
     if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
+    if (found && repainting) {
+        while (count > 0 && cells[count - 1].character == ' ') --count;
+    }
     count = clamp(count, 0, facts.columns - column + 1);
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {

@@ -14,4 +14,8 @@ namespace krelo::windows::display {
 // cells, so that a write of part of it sends back what was there.
 platform::DisplayInfo setUp(HANDLE screen);
 
+// The console's buffer or window changed size since the display last looked,
+// after the display was begun: the next take-back repaints.
+bool windowChanged();
+
 }  // namespace krelo::windows::display

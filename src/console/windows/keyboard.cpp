@@ -4,6 +4,7 @@
 
 #include "console/platform.h"
 #include "console/windows/console.h"
+#include "console/windows/display.h"
 #include "console/windows/key_events.h"
 
 namespace krelo::windows {
@@ -66,6 +67,7 @@ bool keyboardAwait() {
     for (;;) {
         if (signalKey(key)) break;
         if (!present() || nextKey(key)) break;
+        if (display::windowChanged()) return false;  // the caller repaints, then waits again
         // Wine's console reads its terminal only when a program looks at the events, and
         // does not signal the handle until then: the wait is bounded, and every round
         // looks. On Windows the handle ends the wait at once.
