@@ -16,8 +16,9 @@
 #     --keep        keep the chroot afterwards (its mounts are undone all the same)
 #     --mirror URI  the archive (default: the first URIs of /etc/apt/sources.list.d/debian.sources)
 #   JOBS (default 6) is passed to make; the run command measures ARGS (default 2) seconds.
-# It prints a table of the steps with their times and results, and ends with status 0
-# only when every step passed. Not run by ctest: it needs root and the network.
+# It prints a table of the steps with their times and results (each step's output in
+# DIR.logs/), and ends with status 0 only when every step passed. Not run by ctest: it
+# needs root and the network.
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
