@@ -16,8 +16,9 @@
 #     --keep        keep the chroot afterwards (its mounts are undone all the same)
 #     --mirror URI  the archive (default: the first URIs of /etc/apt/sources.list.d/debian.sources)
 #   JOBS (default 6) is passed to make; the run command measures ARGS (default 2) seconds.
-# It prints a table of the steps with their times and results, and ends with status 0
-# only when every step passed. Not run by ctest: it needs root and the network.
+# It prints a table of the steps with their times and results (each step's output in
+# DIR.logs/), and ends with status 0 only when every step passed. Not run by ctest: it
+# needs root and the network.
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,7 +86,9 @@ mount_in() {  # target mount-arguments...
     mounts+=("$target")
 }
 mounted_below() { awk -v r="$root/" 'index($5, r) == 1 { print $5 }' /proc/self/mountinfo; }
+step_pid=
 cleanup() {
+    [ -z "$step_pid" ] || kill "$step_pid" 2>/dev/null
     tm kill-server >/dev/null 2>&1
     # Whatever still runs inside (a Wine server, a test's tmux) keeps its mounts busy.
     local p tries
@@ -120,6 +123,16 @@ record() {  # name start result
     results+=("$3")
     printf '%s: %s (%d s)\n' "$1" "$3" "${seconds[-1]}"
 }
+# A long step runs in the background, so that a signal ends this script (and its cleanup)
+# at once, not after the step.
+run_step() {
+    "$@" &
+    step_pid=$!
+    wait "$step_pid"
+    local status=$?
+    step_pid=
+    return "$status"
+}
 in_root() {  # command... : run in the chroot as a root login would, nothing carried over
     chroot "$root" /usr/bin/env -i HOME=/root LOGNAME=root USER=root SHELL=/bin/bash \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -127,7 +140,7 @@ in_root() {  # command... : run in the chroot as a root login would, nothing car
 }
 
 start=$(date +%s)
-if debootstrap --variant=minbase --include=git bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1; then
+if run_step debootstrap --variant=minbase --include=git bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1; then
     record debootstrap "$start" ok
 else
     record debootstrap "$start" "FAIL (see $logs/debootstrap.log)"
@@ -153,10 +166,11 @@ git clone -q "$repo" "$root/root/krelo" && git -C "$root/root/krelo" checkout -q
 record "clone $(git -C "$repo" log -1 --format='%h %cd' --date=short "$sha")" "$start" ok
 
 # pane_step NAME COMMAND LIMIT: COMMAND in /root/krelo on a fresh terminal (a tmux pane of
-# 80 x 25), at most LIMIT seconds; a question asked on it fails the step. The pane's
-# output goes to $logs/NAME.log, its last screen to $logs/NAME.screen.
+# 80 x 25), at most LIMIT seconds; a question asked on it fails the step. $got is its
+# status, "prompt" or "timeout"; the pane's output goes to $logs/NAME.log, its last
+# screen to $logs/NAME.screen.
 pane_step() {
-    local name=$1 command=$2 limit=$3 waited=0 status
+    local name=$1 command=$2 limit=$3 waited=0
     mkdir -p "$root/tmp/fresh"
     printf '%s\n' "while [ ! -e /tmp/fresh/$name.go ]; do sleep 0.1; done" "cd /root/krelo" \
         "$command" "echo \$? > /tmp/fresh/$name.status" "exec sleep 100000" >"$root/tmp/fresh/$name.sh"
@@ -170,7 +184,7 @@ pane_step() {
         if tm capture-pane -p -t "$name" | grep -qE '\[[Yy]/[Nn]\]|\(Y/I/N/O/D/Z\)'; then
             tm capture-pane -p -t "$name" >"$logs/$name.screen"
             tm kill-session -t "$name"
-            echo "prompt"
+            got=prompt
             return
         fi
         sleep 1
@@ -178,14 +192,13 @@ pane_step() {
         if [ "$waited" -ge "$limit" ]; then
             tm capture-pane -p -t "$name" >"$logs/$name.screen"
             tm kill-session -t "$name"
-            echo "timeout"
+            got=timeout
             return
         fi
     done
-    status=$(cat "$root/tmp/fresh/$name.status")
+    got=$(cat "$root/tmp/fresh/$name.status")
     tm capture-pane -p -t "$name" >"$logs/$name.screen"
     tm kill-session -t "$name"
-    echo "$status"
 }
 
 if [ "$ci_only" = 1 ]; then
@@ -195,7 +208,7 @@ elif [ "$shape_ok" = 0 ]; then
     printf '%s\n' "$block" | sed 's/^/    | /'
     # As a user would paste it: the whole block at once, in a terminal.
     start=$(date +%s)
-    got=$(pane_step block "$block" 3600)
+    pane_step block "$block" 3600
     case $got in
         0) record "the block, pasted" "$start" ok ;;
         prompt) record "the block, pasted" "$start" "FAIL: it asks a question (see $logs/block.screen)" ;;
@@ -205,7 +218,7 @@ else
     echo "run command:  ${commands[0]}"
     echo "test command: ${commands[1]}"
     start=$(date +%s)
-    got=$(pane_step run "${commands[0]}" 1800)
+    pane_step run "${commands[0]}" 1800
     if [ "$got" = 0 ] && grep -q 'The average of the' "$logs/run.screen"; then
         record "run command (ARGS=${ARGS:-2})" "$start" ok
     elif [ "$got" = 0 ]; then
@@ -216,7 +229,7 @@ else
     # The test command as a script or a CI step runs it: no terminal, no input.
     start=$(date +%s)
     status=0
-    in_root setsid -w /bin/bash -c "cd /root/krelo && ${commands[1]}" </dev/null >"$logs/test.log" 2>&1 ||
+    run_step in_root setsid -w /bin/bash -c "cd /root/krelo && ${commands[1]}" </dev/null >"$logs/test.log" 2>&1 ||
         status=$?
     skipped=$(grep -cE '\*\*\*Skipped|Not Run' "$logs/test.log")
     if [ "$status" = 0 ] && [ "$skipped" = 0 ]; then
@@ -232,7 +245,7 @@ if [ "$ci" = 1 ]; then
     start=$(date +%s)
     status=0
     in_root git clone -q /root/krelo /root/krelo-ci >"$logs/ci.log" 2>&1 &&
-        in_root setsid -w /bin/bash -c 'cd /root/krelo-ci && CI=true bash .ci/run' </dev/null >>"$logs/ci.log" 2>&1 ||
+        run_step in_root setsid -w /bin/bash -c 'cd /root/krelo-ci && CI=true bash .ci/run' </dev/null >>"$logs/ci.log" 2>&1 ||
         status=$?
     if [ "$status" = 0 ]; then
         record ".ci/run (CI=true)" "$start" ok
