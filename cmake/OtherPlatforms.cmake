@@ -18,7 +18,8 @@ if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_M
             OUT=${PROJECT_BINARY_DIR}/dos CXX=${CMAKE_CXX_COMPILER}
             $<$<BOOL:${KRELO_WERROR}>:WERROR=1>
     COMMENT "Building KRELO.COM and the DOS test helpers"
-    VERBATIM USES_TERMINAL)
+    # Without -Werror the condition gives no argument at all, not an empty one.
+    VERBATIM COMMAND_EXPAND_LISTS USES_TERMINAL)
   set(KRELO_DOS_TARGET krelo_dos)
 else()
   add_custom_target(krelo_dos
