@@ -26,7 +26,7 @@ pass "unreadable clock in a terminal: terminal given back, message, status 1"
 
 # With the streams redirected and the clock unreadable from its first reading.
 got=0
-timeout 20 env LD_PRELOAD="$SHIM" KRELO_SHIM_FAULT=CLOCK KRELO_SHIM_FAULT_FILE=/ \
+timeout 20 setsid -w env LD_PRELOAD="$SHIM" KRELO_SHIM_FAULT=CLOCK KRELO_SHIM_FAULT_FILE=/ \
     ASAN_OPTIONS="$asan_options" "${RUN_KRELO[@]}" 2 <&3 >"$WORK/out" 2>"$WORK/errors" || got=$?
 [ "$got" = 1 ] || fail "unreadable clock, redirected: status $got, want 1"
 [ "$(cat "$WORK/errors")" = "$message" ] || fail "unreadable clock, redirected: standard error '$(cat "$WORK/errors")'"
@@ -36,7 +36,7 @@ pass "unreadable clock from the start, redirected: message, status 1"
 # report is the model's for counts of 1,000,000.
 offset=$((2147483648 + 365 * 86400 - $(date +%s)))
 got=0
-timeout 60 env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS=1000 KRELO_CLOCK_OFFSET_S=$offset \
+timeout 60 setsid -w env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS=1000 KRELO_CLOCK_OFFSET_S=$offset \
     ASAN_OPTIONS="$asan_options" "${RUN_KRELO[@]}" 2 <&3 >"$WORK/out" 2>"$WORK/errors" || got=$?
 [ "$got" = 0 ] || fail "clock past 2038: status $got, want 0 ($(cat "$WORK/errors"))"
 "$EXPECTED_SCREEN" --stream --tail 2 --input-open 1000000 1000000 >"$WORK/want" 2>/dev/null

@@ -9,7 +9,7 @@ file -L "$STATIC" | grep -q 'static-pie linked' || fail "$STATIC is not a static
 
 location() {
     local got=0
-    "${RUN_KRELO[@]:0:${#RUN_KRELO[@]}-1}" "$STATIC" 3.5% </dev/null >"$WORK/out" || got=$?
+    setsid -w "${RUN_KRELO[@]:0:${#RUN_KRELO[@]}-1}" "$STATIC" 3.5% </dev/null >"$WORK/out" || got=$?
     [ "$got" = 255 ] || fail "krelo 3.5%: status $got, want 255"
     tr -d '\r' <"$WORK/out" | sed -n 's/^Type mismatch in module ZRQKRELO at address \([0-9A-F]\{4\}:[0-9A-F]\{4\}\) *$/\1/p'
 }

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 scripts=("${@:2}")
-[ "${#scripts[@]}" -gt 0 ] || scripts=(allocations_test.sh signals_test.sh streams_test.sh)
+[ "${#scripts[@]}" -gt 0 ] || scripts=(allocations_test.sh clock_test.sh signals_test.sh streams_test.sh)
 
 # The pane: a line of its own, its modes, then (once told to go) the scripts, then the
 # modes again. Only the statuses are written to the pane's files.
