@@ -93,7 +93,7 @@ broken=(
     '0,/ && make test$/s//\n&/'                             # the block split over three lines
     '0,/ && make run$/s// \&\& make build/'                 # run line ending in something else
     '0,/apt-get update && apt-get install -y /s//sudo apt-get update \&\& apt-get install -y /'
-    '0,/libncurses-dev tmux/s//tmux/'                       # test line without the terminal library
+    '0,/libncurses-dev libgtest-dev/s//libgtest-dev/'       # test line without the terminal library
     "0,/krelo-$version-dos.zip/s//krelo-$version-freedos.zip/"  # a file no release makes
     "s/krelo_${version}_i386.deb//g"                        # a release file left out
     "s/This is krelo $version/This is krelo 9.9.9/"         # a version that is not CMake's
