@@ -17,6 +17,9 @@ PANE=t
 RUNS=0
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The terminals the scripts make are xterm-like, whatever the caller's is (CI has none):
+# without a TERM that places the cursor, krelo writes its report as plain lines.
+export TERM=xterm
 
 # The emulator is started through a link named krelo, so the process carries krelo's
 # name (pgrep -x krelo) and nothing of a wrapper stands between it and the test's pane,
