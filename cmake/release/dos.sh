@@ -77,37 +77,11 @@ mkdir -p "$sources"
     mkdir -p "$sources/$(dirname "$path")"
     cp "$source_root/$path" "$sources/$path"
 done
-[ -f "$source_root/LICENSE" ] && cp "$source_root/LICENSE" "$sources/LICENSE"
+cp "$source_root/LICENSE" "$sources/LICENSE"
 make_zip "$package/SOURCE/KRELO/SOURCES.ZIP" "$sources"
 
-# The licence: the repository's own when it has one.
-if [ -f "$source_root/LICENSE" ]; then
-    dos_text <"$source_root/LICENSE" >"$package/DOC/KRELO/LICENSE.TXT"
-else
-    dos_text >"$package/DOC/KRELO/LICENSE.TXT" <<'EOF'
-MIT License
-
-Copyright (c) 2026 The krelo developers
-
-Permission is hereby granted, free of charge, to any person obtaining a copy
-of this software and associated documentation files (the "Software"), to deal
-in the Software without restriction, including without limitation the rights
-to use, copy, modify, merge, publish, distribute, sublicense, and/or sell
-copies of the Software, and to permit persons to whom the Software is
-furnished to do so, subject to the following conditions:
-
-The above copyright notice and this permission notice shall be included in all
-copies or substantial portions of the Software.
-
-THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR
-IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,
-FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE
-AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
-LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
-OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
-SOFTWARE.
-EOF
-fi
+# The licence: the repository's own.
+dos_text <"$source_root/LICENSE" >"$package/DOC/KRELO/LICENSE.TXT"
 
 # The memory it needs: the segment up to the top of its stack, from the linked image.
 stack_top=$(nm "$work/com/KRELO.elf" | awk '$3 == "stackTop" { print $1 }')
