@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "console/key_decoding.h"
 #include "console/platform.h"
+#include "console/posix/key_decoding.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"

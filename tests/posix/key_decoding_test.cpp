@@ -1,4 +1,4 @@
-#include "console/key_decoding.h"
+#include "console/posix/key_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-using krelo::decodeKey;
-using krelo::KeyDecoding;
-using krelo::KeyMatch;
+using krelo::posix::decodeKey;
+using krelo::posix::KeyDecoding;
+using krelo::posix::KeyMatch;
 
 struct Case {
     std::string bytes;

@@ -7,7 +7,7 @@
 
 #include "console/platform.h"
 
-namespace krelo {
+namespace krelo::posix {
 
 enum class KeyMatch : std::uint8_t {
     key,           // a whole key: `key`, taking `length` bytes
@@ -33,4 +33,4 @@ struct KeyDecoding {
 // its first byte alone (ESC and a letter as Alt+letter), the rest to be decoded after.
 KeyDecoding decodeKey(const std::uint8_t* bytes, int count, bool more);
 
-}  // namespace krelo
+}  // namespace krelo::posix

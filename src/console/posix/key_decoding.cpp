@@ -1,8 +1,8 @@
-#include "console/key_decoding.h"
+#include "console/posix/key_decoding.h"
 
 #include <string_view>
 
-namespace krelo {
+namespace krelo::posix {
 namespace {
 
 constexpr std::uint8_t escape = 0x1B;
@@ -246,4 +246,4 @@ KeyDecoding decodeKey(const std::uint8_t* bytes, int count, bool more) {
     return decodeUtf8(bytes, count, more);
 }
 
-}  // namespace krelo
+}  // namespace krelo::posix
