@@ -128,7 +128,9 @@ void displayClear(std::uint8_t fill) {
 
 // As the console does it: each cell keeps its colours, found cells stay found. The
 // printer must know which cells those are, since a terminal shows them otherwise.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
+void consoleWrite(int row, int column, const Cell* cells, int count,
+                  krelo::platform::CellColours colours) {
+    const bool found = colours == krelo::platform::CellColours::system;
     auto& m = machine();
     if (row < 1 || row > m.rows || column < 1 || column + count - 1 > m.columns) {
         throw std::logic_error("consoleWrite outside the screen");

@@ -134,7 +134,9 @@ void ConsolePrinter::put(std::string_view text, Output output) {
             if (!console) first[i].attribute = textAttribute_;
         }
         if (console) {
-            platform::consoleWrite(row_, column_, first, run, row_ >= firstFoundRow());
+            platform::consoleWrite(row_, column_, first, run,
+                                   row_ >= firstFoundRow() ? platform::CellColours::system
+                                                           : platform::CellColours::program);
         } else {
             platform::displayWrite(row_, column_, first, run);
         }
@@ -242,7 +244,7 @@ void ConsolePrinter::redrawIfNeeded() {
 void ConsolePrinter::redrawRow(int row) {
     const platform::Cell* first = &cells_[index(row, 1)];
     if (row >= firstFoundRow()) {
-        platform::consoleWrite(row, 1, first, width_, true);
+        platform::consoleWrite(row, 1, first, width_, platform::CellColours::system);
     } else {
         platform::displayWrite(row, 1, first, width_);
     }

@@ -175,9 +175,9 @@ TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
     platform::displayBegin();
     platform::consoleLineEnd(4);
     const auto report = cellsOf("Err\xC4", 0x07);
-    platform::consoleWrite(4, 1, report.data(), 4, true);
+    platform::consoleWrite(4, 1, report.data(), 4, platform::CellColours::system);
     const auto own = cellsOf("ab", 0x17);
-    platform::consoleWrite(2, 9, own.data(), 2, false);
+    platform::consoleWrite(2, 9, own.data(), 2, platform::CellColours::program);
     platform::consoleLineEnd(2);
     platform::consoleLineEnd(3);
     platform::displayFlush();
@@ -440,8 +440,9 @@ TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
     const auto repaintAfter = [&](int sig) {
         raise(sig);
         EXPECT_TRUE(platform::displayTakeBack());
-        platform::consoleWrite(3, 1, row.data(), 10, true);
-        platform::consoleWrite(4, 1, cellsOf("          ", 0x07).data(), 10, true);
+        platform::consoleWrite(3, 1, row.data(), 10, platform::CellColours::system);
+        platform::consoleWrite(4, 1, cellsOf("          ", 0x07).data(), 10,
+                               platform::CellColours::system);
         platform::displayFlush();
         return sent();
     };

@@ -192,7 +192,7 @@ void displayEnd(int row, int column) {
 // The BIOS teletype moves on to the next row (and scrolls) as soon as the last column is
 // written; the writer waits for the next character to do so, as a terminal does. So the
 // last column gets its character alone, the cursor staying there.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool) {
+void consoleWrite(int row, int column, const Cell* cells, int count, CellColours) {
     displayCursor(row, column);  // the BIOS cursor in step with the writer
     for (int i = 0; i < count; ++i) {
         if (column + i < display.columns) {

@@ -342,7 +342,8 @@ void displayEnd(int row, int column) {
 }
 
 // Found cells in the terminal's own colours; the program's own in theirs.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
+void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
+    const bool found = colours == CellColours::system;
     if (!present()) return;
     beginConsole();
     writeCells(row, column, cells, count, found);

@@ -292,7 +292,8 @@ void displayEnd(int row, int column) {
 // ---- Console output ----------------------------------------------------------------
 
 // The characters only: every cell keeps the attribute the console shows, found or not.
-void consoleWrite(int row, int column, const Cell* cells, int count, bool found) {
+void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
+    const bool found = colours == CellColours::system;
     if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
     if (found && repainting) {
         while (count > 0 && cells[count - 1].character == ' ') --count;
