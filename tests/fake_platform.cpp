@@ -78,10 +78,10 @@ Cell* displayStorage(int cellCount) {
     auto& m = machine();
     m.storage.assign(static_cast<std::size_t>(cellCount), Cell{0, 0});
     m.screen.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
-    if (m.foundScreen.size() >= m.screen.size()) {
-        std::copy_n(m.foundScreen.begin(), m.screen.size(), m.screen.begin());
+    if (m.screenAtStart.size() >= m.screen.size()) {
+        std::copy_n(m.screenAtStart.begin(), m.screen.size(), m.screen.begin());
     }
-    m.found.assign(static_cast<std::size_t>(cellCount), true);
+    m.untouched.assign(static_cast<std::size_t>(cellCount), true);
     return m.storage.data();
 }
 
@@ -95,26 +95,26 @@ void displayWrite(int row, int column, const Cell* cells, int count) {
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i);
         m.screen[at] = cells[i];
-        m.found[at] = false;
+        m.untouched[at] = false;
     }
 }
 
 namespace {
-// Rows 2..last move up one row; row last becomes blanks in fill, found or not.
-void scrollUpTo(int last, std::uint8_t fill, bool found) {
+// Rows 2..last move up one row; row last becomes blanks in fill, untouched or not.
+void scrollUpTo(int last, std::uint8_t fill, bool untouched) {
     auto& m = machine();
     for (int r = 1; r < last; ++r) {
         for (int c = 0; c < m.columns; ++c) {
             const auto to = static_cast<std::size_t>((r - 1) * m.columns + c);
             const auto from = static_cast<std::size_t>(r * m.columns + c);
             m.screen[to] = m.screen[from];
-            m.found[to] = m.found[from];
+            m.untouched[to] = m.untouched[from];
         }
     }
     for (int c = 0; c < m.columns; ++c) {
         const auto at = static_cast<std::size_t>((last - 1) * m.columns + c);
         m.screen[at] = Cell{' ', fill};
-        m.found[at] = found;
+        m.untouched[at] = untouched;
     }
 }
 }  // namespace
@@ -123,23 +123,24 @@ void displayScrollUp(std::uint8_t fill) { scrollUpTo(machine().rows - 1, fill, f
 
 void displayClear(std::uint8_t fill) {
     for (auto& cell : machine().screen) cell = Cell{' ', fill};
-    machine().found.assign(machine().found.size(), false);
+    machine().untouched.assign(machine().untouched.size(), false);
 }
 
-// As the console does it: each cell keeps its colours, found cells stay found. The
+// As the console does it: each cell keeps its colours, untouched cells stay untouched. The
 // printer must know which cells those are, since a terminal shows them otherwise.
 void consoleWrite(int row, int column, const Cell* cells, int count,
                   krelo::platform::CellColours colours) {
-    const bool found = colours == krelo::platform::CellColours::system;
+    const bool untouched = colours == krelo::platform::CellColours::system;
     auto& m = machine();
     if (row < 1 || row > m.rows || column < 1 || column + count - 1 > m.columns) {
         throw std::logic_error("consoleWrite outside the screen");
     }
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i);
-        if (m.found[at] != found) throw std::logic_error("consoleWrite: found cells mistaken");
+        if (m.untouched[at] != untouched)
+            throw std::logic_error("consoleWrite: untouched cells mistaken");
         // A terminal shows the program's own cells in the attribute given.
-        if (!found && cells[i].attribute != m.screen[at].attribute) {
+        if (!untouched && cells[i].attribute != m.screen[at].attribute) {
             throw std::logic_error("consoleWrite changed a cell's colours");
         }
         m.screen[at].character = cells[i].character;

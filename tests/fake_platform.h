@@ -51,13 +51,13 @@ struct Machine {
     std::string output;
     std::size_t outputFlushed = 0;
 
-    // The display as the backend calls leave it. found: one flag a cell, set where the
+    // The display as the backend calls leave it. untouched: one flag a cell, set where the
     // program never wrote (shown in the system's own colours). The screen starts as
-    // the first cells of foundScreen when it holds a whole screen, else blank.
+    // the first cells of screenAtStart when it holds a whole screen, else blank.
     std::vector<Cell> storage;
     std::vector<Cell> screen;
-    std::vector<bool> found;
-    std::vector<Cell> foundScreen;
+    std::vector<bool> untouched;
+    std::vector<Cell> screenAtStart;
     int beginCalls = 0;
     bool cursorHidden = false;
     bool ended = false;

@@ -176,15 +176,15 @@ std::vector<std::string> numbers(int from, int to) {
     return lines;
 }
 
-// Rows of the fake display whose cells are all found (1) or none (0), else '?'.
-std::string foundRows() {
+// Rows of the fake display whose cells are all untouched (1) or none (0), else '?'.
+std::string untouchedRows() {
     const auto& m = fake::machine();
     std::string rows;
     for (int r = 0; r < m.rows; ++r) {
-        int found = 0;
+        int untouched = 0;
         for (int c = 0; c < m.columns; ++c)
-            found += m.found[static_cast<std::size_t>(r * m.columns + c)];
-        rows += found == m.columns ? '1' : found == 0 ? '0' : '?';
+            untouched += m.untouched[static_cast<std::size_t>(r * m.columns + c)];
+        rows += untouched == m.columns ? '1' : untouched == 0 ? '0' : '?';
     }
     return rows;
 }
@@ -199,20 +199,20 @@ TEST(FatalReport, OnTheBottomRowTheWholeScreenScrollsAndStaysFound) {
         fake::reset();
         fake::machine().commandTail = "3.5%";
         fake::machine().cursorRow = 25;
-        fake::machine().foundScreen = shellScreen(numbers(37, 60));
+        fake::machine().screenAtStart = shellScreen(numbers(37, 60));
         fake::machine().awaitBrokenOff = stopped ? 1 : 0;
         EXPECT_EQ(krelo::runProgram(), 255);
         std::vector<std::string> rows = stopped ? std::vector<std::string>(20) : numbers(41, 60);
         rows.insert(rows.end(), {"", "Type mismatch" + at, "", "Hit any key to return to system"});
         EXPECT_EQ(screens::displayOf(fake::machine()), screens::expected(rows, 80, 25, 0x07));
-        EXPECT_EQ(foundRows(), std::string(25, '1'));
+        EXPECT_EQ(untouchedRows(), std::string(25, '1'));
         EXPECT_EQ(fake::machine().endRow, 25);
         EXPECT_EQ(fake::machine().endColumn, 1);
     }
 }
 
 // After the clearing the cells are the program's: the report keeps their colours, and
-// the rows the console's scroll brings in at the bottom are found ones. A stop and
+// the rows the console's scroll brings in at the bottom are untouched ones. A stop and
 // continue at the prompt draws exactly the same again.
 TEST(FatalReport, AfterTheClearingTheReportKeepsTheColoursAndScrollsInFoundRows) {
     for (const bool stopped : {false, true}) {
@@ -229,7 +229,7 @@ TEST(FatalReport, AfterTheClearingTheReportKeepsTheColoursAndScrollsInFoundRows)
         auto want = screens::expected(rows, 80, 12);
         for (int r = 10; r < 12; ++r) want.attributes[r] = std::string(80, '\x07');
         EXPECT_EQ(screens::displayOf(fake::machine()), want);
-        EXPECT_EQ(foundRows(), "000000000011");
+        EXPECT_EQ(untouchedRows(), "000000000011");
         EXPECT_EQ(fake::machine().endRow, 12);
     }
 }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t blank = ' ';
 // The attribute the model gives cells it has not written: those of a screen as found.
-constexpr std::uint8_t foundAttribute = 0x07;
+constexpr std::uint8_t untouchedAttribute = 0x07;
 constexpr int fallbackColumns = 80;
 constexpr int fallbackRows = 25;
 // Used only when the backend has no storage for the size it reported.
@@ -26,7 +26,7 @@ void ConsolePrinter::start() {
         height_ = clamp(height_, 2, fallbackRows);
         cells_ = fallbackCells;
     }
-    for (int i = 0; i < width_ * height_; ++i) cells_[i] = {blank, foundAttribute};
+    for (int i = 0; i < width_ * height_; ++i) cells_[i] = {blank, untouchedAttribute};
 
     row_ = clamp(info.cursorRow, 1, height_);
     column_ = clamp(info.cursorColumn, 1, width_);
@@ -36,7 +36,7 @@ void ConsolePrinter::start() {
         row_ = height_ - 1;
         scrollAtBegin_ = true;
     }
-    foundRows_ = height_;
+    untouchedRows_ = height_;
     outputRedirected_ = platform::outputRedirected();
     lines_ = outputRedirected_ || info.linesOnly;
     inputRedirected_ = platform::inputRedirected();
@@ -52,7 +52,7 @@ void ConsolePrinter::firstScreenOperation() {
 // the screen is the printer's from then on.
 void ConsolePrinter::takeTextArea() {
     firstScreenOperation();
-    foundRows_ = 0;
+    untouchedRows_ = 0;
     if (!scrollAtBegin_) return;
     scrollAtBegin_ = false;
     scrollTextArea();
@@ -135,8 +135,8 @@ void ConsolePrinter::put(std::string_view text, Output output) {
         }
         if (console) {
             platform::consoleWrite(row_, column_, first, run,
-                                   row_ >= firstFoundRow() ? platform::CellColours::system
-                                                           : platform::CellColours::program);
+                                   row_ >= firstUntouchedRow() ? platform::CellColours::system
+                                                               : platform::CellColours::program);
         } else {
             platform::displayWrite(row_, column_, first, run);
         }
@@ -166,8 +166,8 @@ void ConsolePrinter::consoleScreenLineEnd() {
     for (int r = 1; r < height_; ++r) {
         for (int c = 1; c <= width_; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
     }
-    blankRow(height_, foundAttribute);
-    if (foundRows_ < height_) ++foundRows_;
+    blankRow(height_, untouchedAttribute);
+    if (untouchedRows_ < height_) ++untouchedRows_;
 }
 
 void ConsolePrinter::lineEnd() {
@@ -217,7 +217,7 @@ void ConsolePrinter::setColours(int foreground, int background) {
 void ConsolePrinter::clearScreen() {
     firstScreenOperation();
     scrollAtBegin_ = false;  // the clearing makes all the room
-    foundRows_ = 0;
+    untouchedRows_ = 0;
     for (int r = 1; r <= height_; ++r) blankRow(r, fillAttribute_);
     platform::displayClear(fillAttribute_);
     row_ = 1;
@@ -243,7 +243,7 @@ void ConsolePrinter::redrawIfNeeded() {
 
 void ConsolePrinter::redrawRow(int row) {
     const platform::Cell* first = &cells_[index(row, 1)];
-    if (row >= firstFoundRow()) {
+    if (row >= firstUntouchedRow()) {
         platform::consoleWrite(row, 1, first, width_, platform::CellColours::system);
     } else {
         platform::displayWrite(row, 1, first, width_);

@@ -52,7 +52,7 @@ class ConsolePrinter {
     bool inputIsRedirected() const { return inputRedirected_; }
     // Cells the program never wrote, in the system's own colours: the bottom rows from
     // here on.
-    int firstFoundRow() const { return height_ - foundRows_ + 1; }
+    int firstUntouchedRow() const { return height_ - untouchedRows_ + 1; }
 
   private:
     void fitRule(int length);
@@ -88,9 +88,9 @@ class ConsolePrinter {
     bool cursorHidden_ = false;
     bool scrollAtBegin_ = false;
     bool console_ = false;  // console output has begun: the cursor may stand on row R
-    // The rows at the bottom that hold only found cells: all at start, none once the
+    // The rows at the bottom that hold only untouched cells: all at start, none once the
     // printer writes the text area or clears, one more at every console scroll.
-    int foundRows_ = 0;
+    int untouchedRows_ = 0;
     bool finished_ = false;
 };
 

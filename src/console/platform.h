@@ -104,13 +104,13 @@ void displayEnd(int row, int column);
 
 // ---- Console output ----------------------------------------------------------
 // The fatal report, as the system's own console output and not the text area: cells keep
-// their colours; "found" cells (never written by the program) show in the system's own.
+// their colours; "untouched" cells (never written by the program) show in the system's own.
 
 // The colours console output's cells show: the program's own (their attributes), or,
-// for found cells, the system's.
+// for untouched cells, the system's.
 enum class CellColours : std::uint8_t { program, system };
 
-// Cells at row, column, each with the attribute it keeps (also redraws found rows).
+// Cells at row, column, each with the attribute it keeps (also redraws untouched rows).
 void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours);
 
 // A line end (13 10) from row; on the bottom row the whole screen scrolls up a row.

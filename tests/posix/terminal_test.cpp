@@ -167,7 +167,7 @@ TEST_F(OnAPseudoTerminal, DisplayCallsBecomeOneStreamOfEscapeSequences) {
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
 }
 
-// The fatal report's output: the region off, found cells in the terminal's own colours,
+// The fatal report's output: the region off, untouched cells in the terminal's own colours,
 // the program's own in theirs, line ends that let the whole screen scroll.
 TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
     terminal::take();
@@ -226,7 +226,7 @@ TEST_F(OnAPseudoTerminal, TheCursorQueryKeepsTypedKeysAndConsumesItsAnswers) {
     type("x\x1b[5;7R\x1b[0n");
     int row = 0;
     int column = 0;
-    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
     const std::string query = sent();
     const auto typed = keys();
     terminal::end(1, 1, false);
@@ -234,7 +234,7 @@ TEST_F(OnAPseudoTerminal, TheCursorQueryKeepsTypedKeysAndConsumesItsAnswers) {
     giveBackStandardDescriptors();
 
     EXPECT_EQ(query, "\x1b[6n\x1b[5n");
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(untouched);
     EXPECT_EQ(row, 5);
     EXPECT_EQ(column, 7);
     EXPECT_EQ(typed, std::vector<std::string>{"120/0"});
@@ -246,13 +246,13 @@ TEST_F(OnAPseudoTerminal, AStatusAnswerAloneMeansNoPosition) {
     type("\x1b[0n");
     int row = 0;
     int column = 0;
-    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
     type("\x1b[1;2R");  // no query outstanding now: Shift-F3
     const auto typed = keys();
     terminal::end(1, 1, false);
     giveBackStandardDescriptors();
 
-    EXPECT_FALSE(found);
+    EXPECT_FALSE(untouched);
     EXPECT_EQ(typed, std::vector<std::string>{"0/86"});
 }
 
@@ -262,7 +262,7 @@ TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
     terminal::take();
     int row = 0;
     int column = 0;
-    const bool found = krelo::posix::keyboard::queryCursor(row, column);
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
     type("\x1b");
     const auto escape = keys();
     type("\x1b[12;");
@@ -274,7 +274,7 @@ TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
     terminal::end(1, 1, false);
     giveBackStandardDescriptors();
 
-    EXPECT_FALSE(found);
+    EXPECT_FALSE(untouched);
     EXPECT_EQ(escape, std::vector<std::string>{"27/0"});
     EXPECT_TRUE(held.empty());
     EXPECT_TRUE(dropped.empty());
@@ -426,7 +426,7 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
 }
 
 // Cells the program never wrote (a shell's lines above a fatal report) survive a size
-// change in the terminal: its repaint writes a found row only up to its last character.
+// change in the terminal: its repaint writes a untouched row only up to its last character.
 // After a continue the shell may have written there: that repaint writes them blank.
 TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
     terminal::installSignalHandlers();

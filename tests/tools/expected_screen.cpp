@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> counts;
     int keyAt = 0;
     bool stream = false;
-    const char* foundFile = nullptr;
+    const char* untouchedFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* {
@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
             int character;
             int attribute;
             while ((character = std::fgetc(file)) != EOF && (attribute = std::fgetc(file)) != EOF) {
-                m.foundScreen.push_back(
+                m.screenAtStart.push_back(
                     {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)});
             }
             std::fclose(file);
         } else if (arg == "--found") {
-            foundFile = next();
+            untouchedFile = next();
         } else if (arg == "--monochrome") {
             m.equipment = 0x30;
         } else {
@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
             std::fputc(cell.attribute, stdout);
         }
     }
-    if (foundFile != nullptr) {
-        std::FILE* file = std::fopen(foundFile, "wb");
+    if (untouchedFile != nullptr) {
+        std::FILE* file = std::fopen(untouchedFile, "wb");
         if (file == nullptr) {
-            std::perror(foundFile);
+            std::perror(untouchedFile);
             return 2;
         }
-        for (bool found : m.found) std::fputc(found ? 1 : 0, file);
+        for (bool found : m.untouched) std::fputc(found ? 1 : 0, file);
         std::fclose(file);
     }
     std::fprintf(stderr, "status %d, cursor %d %d\n", status, m.endRow, m.endColumn);

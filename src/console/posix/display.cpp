@@ -38,18 +38,18 @@ int terminalRow = 0;
 int terminalColumn = 0;
 bool terminalKnown = false;
 int terminalAttribute = -1;
-constexpr int defaultColours = 0x100;  // the terminal's own, for found cells
+constexpr int defaultColours = 0x100;  // the terminal's own, for untouched cells
 
 // A scroll of the model that the window is too small to show: the next take-back
 // repaints instead. While a repaint is collected, rows written to the model's last
 // column are erased on to the window's.
 bool repaintWanted = false;
 bool repainting = false;
-// A repaint for a size change alone: found cells hold what the screen showed before krelo
+// A repaint for a size change alone: untouched cells hold what the screen showed before krelo
 // (a shell's lines), which the terminal kept through the change and the model does not
 // know, so only a row's text up to its last non-blank cell is written again. After a
 // continue the shell may have written over them: then they are all written, blank.
-bool keepFound = false;
+bool keepUntouched = false;
 
 // Where the writer's cursor stands, for a restore from a signal; one beyond the last
 // column in the pending column, whose last cell is then written again by the restore.
@@ -95,8 +95,8 @@ void useColours(int colours) {
     }
 }
 
-void useColoursOf(const platform::Cell& cell, bool found) {
-    useColours(found ? defaultColours : cell.attribute);
+void useColoursOf(const platform::Cell& cell, bool untouched) {
+    useColours(untouched ? defaultColours : cell.attribute);
 }
 
 void advance(int count) {
@@ -104,17 +104,17 @@ void advance(int count) {
     if (terminalColumn > shownColumns) terminalKnown = false;
 }
 
-void settle(int row, int column) {
+void placeWriter(int row, int column) {
     writerRow = clamp(row, 1, shownRows);
     writerColumn = clamp(column, 1, shownColumns);
 }
 
 // The writer after the last cell of a row: that cell, as the restore writes it again.
-void settlePending(int row, const platform::Cell& cell, bool found) {
+void placeWriterPending(int row, const platform::Cell& cell, bool untouched) {
     writerRow = clamp(row, 1, shownRows);
     writerColumn = shownColumns + 1;
-    char* end = found ? lastCell + defaultColoursCode.copy(lastCell, defaultColoursCode.size())
-                      : putAttribute(lastCell, cell.attribute);
+    char* end = untouched ? lastCell + defaultColoursCode.copy(lastCell, defaultColoursCode.size())
+                          : putAttribute(lastCell, cell.attribute);
     end = putCharacter(end, cell.character, utf8);
     lastCellLength = static_cast<int>(end - lastCell);
 }
@@ -173,9 +173,9 @@ void eraseBelow() {
     append(eraseBelowCode);
 }
 
-void writeCells(int row, int column, const platform::Cell* cells, int count, bool found) {
+void writeCells(int row, int column, const platform::Cell* cells, int count, bool untouched) {
     if (!present() || row < 1 || row > shownRows || column < 1 || column > shownColumns) return;
-    if (found && repainting && keepFound) {
+    if (untouched && repainting && keepUntouched) {
         while (count > 0 && cells[count - 1].character == ' ') --count;
     }
     if (count > shownColumns - column + 1) count = shownColumns - column + 1;
@@ -183,16 +183,16 @@ void writeCells(int row, int column, const platform::Cell* cells, int count, boo
     moveTo(row, column);
     char bytes[8];
     for (int i = 0; i < count; ++i) {
-        useColoursOf(cells[i], found);
+        useColoursOf(cells[i], untouched);
         append(bytes, putCharacter(bytes, cells[i].character, utf8));
     }
     advance(count);
     if (repainting && column + count > facts.columns) eraseBeyond(row);
     // A model as wide as the terminal waits to wrap where the terminal does.
     if (column + count > shownColumns && shownColumns == facts.columns) {
-        settlePending(row, cells[count - 1], found);
+        placeWriterPending(row, cells[count - 1], untouched);
     } else {
-        settle(row, column + count);
+        placeWriter(row, column + count);
     }
 }
 
@@ -223,7 +223,7 @@ void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, boo
     begun = cursorHidden = console = terminalKnown = repaintWanted = repainting = false;
     terminalAttribute = -1;
     pending.clear();
-    settle(info.cursorRow, info.cursorColumn);
+    placeWriter(info.cursorRow, info.cursorColumn);
 }
 
 void drawNothing() { drawing = false; }
@@ -290,7 +290,7 @@ void displayClear(std::uint8_t fill) {
 
 void displayCursor(int row, int column) {
     if (!present() || row < 1 || column < 1) return;
-    settle(row, column);
+    placeWriter(row, column);
     moveTo(writerRow, writerColumn);
 }
 
@@ -302,7 +302,7 @@ void displayHideCursor() {
 void displayFlush() {
     repainting = false;
     // While the terminal is given up, the redraw after taking it again shows it all.
-    if (!present() || terminal::givenUp()) {
+    if (!present() || terminal::releasedByStop()) {
         pending.clear();
         return;
     }
@@ -317,7 +317,7 @@ void displayFlush() {
 // given up waits for the take-back.
 bool displayTakeBack() {
     const bool back = terminal::takeAgain();
-    if (!back && terminal::givenUp()) return false;
+    if (!back && terminal::releasedByStop()) return false;
     const bool resized = terminal::takeResize();
     if (back || resized) followWindow();
     const bool wanted = back || resized || repaintWanted;
@@ -330,23 +330,23 @@ bool displayTakeBack() {
     if (cursorHidden) append(hideCursorCode);
     eraseBelow();
     repainting = true;
-    keepFound = !back;
+    keepUntouched = !back;
     return true;
 }
 
 void displayEnd(int row, int column) {
     displayFlush();
     // In the pending column the last write left the writer there already.
-    if (column <= facts.columns || writerColumn <= shownColumns) settle(row, column);
+    if (column <= facts.columns || writerColumn <= shownColumns) placeWriter(row, column);
     terminal::end(writerRow, restoreColumn(), begun && present(), rewrite());
 }
 
-// Found cells in the terminal's own colours; the program's own in theirs.
+// Untouched cells in the terminal's own colours; the program's own in theirs.
 void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
-    const bool found = colours == CellColours::system;
+    const bool untouched = colours == CellColours::system;
     if (!present()) return;
     beginConsole();
-    writeCells(row, column, cells, count, found);
+    writeCells(row, column, cells, count, untouched);
 }
 
 // From column 1 a line feed alone is the line end, whatever the terminal adds to it.
@@ -366,7 +366,7 @@ void consoleLineEnd(int row) {
     if (row < shownRows) ++row;
     terminalRow = row;
     terminalColumn = 1;
-    settle(row, 1);
+    placeWriter(row, 1);
 }
 
 }  // namespace krelo::platform

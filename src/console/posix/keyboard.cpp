@@ -154,7 +154,7 @@ bool queryCursor(int& row, int& column) {
     const long long start = nowMilliseconds();
     positionOutstanding = statusOutstanding = true;
     outstandingUntil = start + lateAnswerMilliseconds;
-    bool found = false;
+    bool untouched = false;
     int scanned = 0;  // the bytes before are typed keys, kept
     while (statusOutstanding) {
         while (scanned < count) {
@@ -163,7 +163,7 @@ bool queryCursor(int& row, int& column) {
             if (decoded.match == KeyMatch::cursorReport && positionOutstanding) {
                 row = decoded.row;
                 column = decoded.column;
-                found = true;
+                untouched = true;
                 positionOutstanding = false;
                 remove(scanned, decoded.length);
             } else if (decoded.match == KeyMatch::statusReport) {
@@ -184,7 +184,7 @@ bool queryCursor(int& row, int& column) {
         count = 0;
         positionOutstanding = statusOutstanding = false;
     }
-    return found;
+    return untouched;
 }
 
 }  // namespace krelo::posix::keyboard
@@ -200,7 +200,7 @@ bool keyboardKey(KeyRecord& key) {
         return true;
     }
     const int fd = terminal::keyboardFd();
-    if (fd < 0 || terminal::givenUp()) return false;
+    if (fd < 0 || terminal::releasedByStop()) return false;
     if (!keyboardGone) readFrom(fd);
     return nextKey(key, answersOutstanding() && mayBeLateAnswer());
 }
@@ -216,7 +216,7 @@ bool keyboardAwait() {
     if (fd < 0) return true;
     const terminal::FlagSignalsHeld held;
     for (;;) {
-        if (terminal::givenUp()) {
+        if (terminal::releasedByStop()) {
             // Stopped and continued: the caller takes the terminal again and redraws. In
             // the background that cannot happen yet, so it waits a little, not busily.
             if (!terminal::takeAgainPossible()) pauseFor(100);

@@ -16,7 +16,7 @@ struct Search {
     std::uintptr_t address;
     dl_find_object* result;
     std::uintptr_t pageSize;
-    bool found;
+    bool untouched;
 };
 
 int searchObject(dl_phdr_info* info, std::size_t, void* data) {
@@ -63,7 +63,7 @@ int searchObject(dl_phdr_info* info, std::size_t, void* data) {
         }
     }
 #endif
-    search.found = true;
+    search.untouched = true;
     return 1;
 }
 
@@ -73,7 +73,7 @@ extern "C" int _dl_find_object(void* address, dl_find_object* result) noexcept {
     Search search{reinterpret_cast<std::uintptr_t>(address), result,
                   static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), false};
     dl_iterate_phdr(searchObject, &search);
-    return search.found ? 0 : -1;
+    return search.untouched ? 0 : -1;
 }
 
 extern "C" std::uint32_t arc4random() noexcept {

@@ -401,7 +401,7 @@ void endAsPrepared() {
     if (state.exchange(ended) == taken) giveBack();
 }
 
-bool givenUp() { return continued != 0 || state.load() == stopped; }
+bool releasedByStop() { return continued != 0 || state.load() == stopped; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;

@@ -45,7 +45,7 @@ void endAsPrepared();
 
 // True from a stop from outside (the terminal was given back, or SIGSTOP left it to
 // the shell) until the terminal is taken again after the continue.
-bool givenUp();
+bool releasedByStop();
 
 // After every continue: takes the terminal's modes again when the program is in the
 // foreground. True when it did (the display must then be set up and redrawn).

@@ -136,7 +136,7 @@ void take() {
     std::atexit(giveBackAtExit);
 }
 
-void settle(int bufferColumn, int bufferRow, bool displayBegun) {
+void placeWriter(int bufferColumn, int bufferRow, bool displayBegun) {
     writer = {static_cast<SHORT>(bufferColumn), static_cast<SHORT>(bufferRow)};
     begun = displayBegun;
 }

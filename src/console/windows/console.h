@@ -22,7 +22,7 @@ HANDLE keyboardHandle();  // INVALID_HANDLE_VALUE when standard input is no cons
 void take();
 
 // The writer's cursor, where the give-back puts the console's, once the display was begun.
-void settle(int bufferColumn, int bufferRow, bool displayBegun);
+void placeWriter(int bufferColumn, int bufferRow, bool displayBegun);
 
 // Holds off the give-back while the display is being written; false when the console
 // was given back already (nothing more may be written then).

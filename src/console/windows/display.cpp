@@ -23,7 +23,7 @@ std::vector<platform::Cell> storage;
 std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
 
 bool begun = false;
-// From a repaint's start to its flush: found cells past a row's last non-blank one keep
+// From a repaint's start to its flush: untouched cells past a row's last non-blank one keep
 // what the console shows there (a shell's lines the model does not know).
 bool repainting = false;
 bool hideWanted = false;
@@ -246,7 +246,7 @@ void displayFlush() {
         SetConsoleCursorInfo(screen, &cursor);
         hidden = true;
     }
-    console::settle(left + cursorColumn - 1, top + cursorRow - 1, begun);
+    console::placeWriter(left + cursorColumn - 1, top + cursorRow - 1, begun);
     console::unlock();
 }
 
@@ -269,7 +269,7 @@ bool displayTakeBack() {
     hidden = false;  // a console may show its cursor again after a resize
     cursorMoved = true;
     repainting = true;
-    // The whole window from the copy, found cells as they were shown.
+    // The whole window from the copy, untouched cells as they were shown.
     collect(1, 1, facts.columns);
     collect(facts.rows, 1, facts.columns);
     return true;
@@ -291,11 +291,11 @@ void displayEnd(int row, int column) {
 
 // ---- Console output ----------------------------------------------------------------
 
-// The characters only: every cell keeps the attribute the console shows, found or not.
+// The characters only: every cell keeps the attribute the console shows, untouched or not.
 void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
-    const bool found = colours == CellColours::system;
+    const bool untouched = colours == CellColours::system;
     if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
-    if (found && repainting) {
+    if (untouched && repainting) {
         while (count > 0 && cells[count - 1].character == ' ') --count;
     }
     count = clamp(count, 0, facts.columns - column + 1);
