@@ -110,15 +110,19 @@ void open() {
 HANDLE displayHandle() { return display; }
 HANDLE keyboardHandle() { return keyboard; }
 
+DWORD keyInputMode(DWORD saved, bool sizeEvents) {
+    const DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                      ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+    return (saved & ~off) | (sizeEvents ? ENABLE_WINDOW_INPUT : 0);
+}
+
 void take() {
     signalled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     AcquireSRWLockExclusive(&lock);
     if (keyboard != INVALID_HANDLE_VALUE && GetConsoleMode(keyboard, &savedInputMode)) {
         inputModeSaved = true;
-        const DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                          ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
         // Buffer size events wake the fatal report's wait, which then repaints.
-        SetConsoleMode(keyboard, (savedInputMode & ~off) | ENABLE_WINDOW_INPUT);
+        SetConsoleMode(keyboard, keyInputMode(savedInputMode, true));
         // Wine's console takes its terminal's keys (no echo, no line buffer) from the
         // first look at the events on.
         INPUT_RECORD first;

@@ -16,9 +16,13 @@ void open();
 HANDLE displayHandle();   // INVALID_HANDLE_VALUE without a display
 HANDLE keyboardHandle();  // INVALID_HANDLE_VALUE when standard input is no console
 
-// Saves the modes and the cursor, sets the input modes of the run (no line editing,
-// echo, Ctrl-C processing, mouse events or terminal sequences; buffer size events on) and installs
-// the control handler and the last-chance restore.
+// The input mode that gives single keys as key events, from the mode saved: no line
+// editing, echo, Ctrl-C processing, mouse events or terminal sequences; buffer size
+// events only with sizeEvents.
+DWORD keyInputMode(DWORD saved, bool sizeEvents);
+
+// Saves the modes and the cursor, sets the input modes of the run (keyInputMode with
+// buffer size events) and installs the control handler and the last-chance restore.
 void take();
 
 // The writer's cursor, where the give-back puts the console's, once the display was begun.

@@ -67,12 +67,7 @@ void atEnd() {
     DWORD inputMode = 0;
     const bool saved = GetConsoleMode(keyboard, &inputMode) != FALSE;
     // Keys as key events only: no line editing, no echo, Ctrl-C a key like any other.
-    if (saved) {
-        SetConsoleMode(
-            keyboard, inputMode & ~(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                    ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT |
-                                    ENABLE_VIRTUAL_TERMINAL_INPUT));
-    }
+    if (saved) SetConsoleMode(keyboard, console::keyInputMode(inputMode, false));
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(display, &info) && info.dwCursorPosition.X != 0) {
         write(display, L"\r\n");
