@@ -320,7 +320,10 @@ make_deb() {  # triple
     local triple=$1 arch dir=$R/deb-$1
     arch=$(deb_arch "$triple")
     step "$triple: krelo_${V}_$arch.deb"
-    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF
+    # No build-tree RPATH: removing it at install leaves its room, whose size is that of
+    # the build folder's path.
+    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF \
+        -DCMAKE_SKIP_RPATH=ON
     cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
     local root=$R/debroot-$arch doc
     rm -rf "$root"
