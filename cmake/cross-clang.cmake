@@ -16,9 +16,14 @@ set(CMAKE_RANLIB llvm-ranlib CACHE FILEPATH "")
 set(CMAKE_STRIP ${KRELO_CROSS_TRIPLE}-strip CACHE FILEPATH "")
 set(CMAKE_OBJCOPY ${KRELO_CROSS_TRIPLE}-objcopy CACHE FILEPATH "")
 
-set(KRELO_CROSS_FLAGS "--gcc-toolchain=/usr ${KRELO_CROSS_EXTRA_FLAGS}")
-set(CMAKE_C_FLAGS_INIT "${KRELO_CROSS_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${KRELO_CROSS_FLAGS}")
+# The cross libraries' GCC installation (/usr/lib/gcc-cross) gives the C++ headers,
+# crtbegin and libgcc.
+set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN /usr)
+set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN /usr)
+# Flags of one's own go in the environment (CFLAGS, CXXFLAGS, LDFLAGS), which CMake adds
+# to these; a CMAKE_<LANG>_FLAGS or CMAKE_*_LINKER_FLAGS given with -D replaces them.
+set(CMAKE_C_FLAGS_INIT "${KRELO_CROSS_EXTRA_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${KRELO_CROSS_EXTRA_FLAGS}")
 # The cross libc.so is a linker script naming its libraries by absolute paths, which a
 # linker would look for again under the sysroot: the link itself runs with the root.
 foreach(kind EXE SHARED MODULE)

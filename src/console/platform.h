@@ -26,7 +26,9 @@ struct TimeOfDay {
     std::uint8_t hundredths;  // 0-99
 };
 
-// The local time of day, read afresh on every call; never cached.
+// The local time of day, read afresh on every call; never cached. Where the clock
+// cannot be read, the backend ends the program here: the display given back, a message
+// on standard error, a non-zero status; it never returns a time that stands still.
 TimeOfDay timeOfDay();
 
 // ---- Start-up facts ----------------------------------------------------------

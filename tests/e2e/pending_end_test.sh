@@ -58,11 +58,15 @@ pass "end of input in the pending column: the next output starts the next row"
 
 # A SIGTERM right after such an entry: the restore a signal writes does the same. The
 # signal follows the first entry; on a loaded machine a later one may have come first.
-entry='   #  1 =  %10,000,000'
-run_then_mark ${#entry} 100 5
+# Ten million readings a second keep the run going; under an emulator, whose readings are
+# many times slower, one million.
+count=10,000,000 step=100
+[ -z "${KRELO_EMULATOR:-}" ] || count=1,000,000 step=1000
+entry="   #  1 =  %$count"
+run_then_mark ${#entry} $step 5
 pid=$(krelo_pid)
 wait_for_text "#  1 =" 20
 kill -TERM "$pid"
-expect_pending_end ${#entry} '   #  [1-4] =  %10,000,000' --tail 5 --input ""
+expect_pending_end ${#entry} "   #  [1-4] =  %$count" --tail 5 --input ""
 [ "$(status)" = 143 ] || fail "SIGTERM: status $(status)"
 pass "SIGTERM in the pending column: the next output starts the next row"
