@@ -21,8 +21,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1798156800)
 fi
 export SOURCE_DATE_EPOCH
-export DIST=${DIST:-$KRELO_SOURCE/dist}
-export KRELO_RELEASE_BUILD=${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}
+# Both absolute, as the Windows and DOS scripts take them.
+DIST=$(realpath -m "${DIST:-$KRELO_SOURCE/dist}")
+KRELO_RELEASE_BUILD=$(realpath -m "${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}")
+export DIST KRELO_RELEASE_BUILD
 JOBS=${JOBS:-$(nproc)}
 triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu armv7-linux-gnueabihf}
 # One Maintainer for every package: the one of cmake/Packaging.cmake.
@@ -320,7 +322,10 @@ make_deb() {  # triple
     local triple=$1 arch dir=$R/deb-$1
     arch=$(deb_arch "$triple")
     step "$triple: krelo_${V}_$arch.deb"
-    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF
+    # No build-tree RPATH: removing it at install leaves its room, whose size is that of
+    # the build folder's path.
+    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF \
+        -DCMAKE_SKIP_RPATH=ON
     cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
     local root=$R/debroot-$arch doc
     rm -rf "$root"
