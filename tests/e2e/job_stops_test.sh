@@ -36,7 +36,7 @@ for case in "TSTP early key" "TSTP late -" "TTIN early -" "TTOU late -" "TTOU ea
     read -r sig when key <<<"$case"
     what="SIG$sig $when${key/#key/ with a key}"; what=${what% -}
     shell
-    type_line "$before; $KRELO 3"
+    type_line "$before; $(printf '%q ' "${RUN_KRELO[@]}")3"
     pid=$(krelo_in_pane)
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
     wait_for_text "#  1 =" 20
@@ -68,7 +68,7 @@ done
 
 # Continued in the background (bg), krelo leaves the terminal to the shell until fg.
 shell
-type_line "$before; $KRELO 5"
+type_line "$before; $(printf '%q ' "${RUN_KRELO[@]}")5"
 pid=$(krelo_in_pane)
 tty=$(tm display -p -t "$PANE" '#{pane_tty}')
 wait_for_text "#  1 =" 20

@@ -54,7 +54,7 @@ for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
     size=${case%% *}
     when=${case#* }
     if [ "$size" = 100x30 ]; then
-        KRELO=sh start_krelo 80 25 -c "seq 50; exec $(printf '%q' "$KRELO") 6"
+        KRELO=sh start_krelo 80 25 -c "seq 50; exec $(printf '%q ' "${RUN_KRELO[@]}") 6"
     else
         start_krelo 80 25 6
     fi
@@ -143,7 +143,7 @@ pass "resized during the fatal report's prompt: repainted as it stands"
 # A report before the clearing, below the shell's lines: after a resize at the prompt the
 # report is repainted, and the shell's lines, which krelo never knew, stay as the
 # terminal keeps them.
-KRELO=sh start_krelo 80 25 -c "seq 60; exec $(printf '%q' "$KRELO") 3.5%"
+KRELO=sh start_krelo 80 25 -c "seq 60; exec $(printf '%q ' "${RUN_KRELO[@]}") 3.5%"
 wait_for_text "Hit any key to return to system" 20
 wait_for_prompt_wait
 tm capture-pane -p -e -t "$PANE" >"$WORK/before_resize"

@@ -72,7 +72,7 @@ done
 pass "stdin open for writing only: all entries and the average"
 
 # The same from a terminal through nohup, which reopens such a standard input so.
-printf '#!/bin/sh\nexec nohup %q "$@"\n' "$KRELO" >"$WORK/nohup_krelo"
+printf '#!/bin/sh\nexec nohup %s "$@"\n' "$(printf '%q ' "${RUN_KRELO[@]}")" >"$WORK/nohup_krelo"
 chmod +x "$WORK/nohup_krelo"
 REDIRECT="> $WORK/nohup_out" KRELO=$WORK/nohup_krelo start_krelo 80 25 3
 wait_for_end 30
