@@ -234,28 +234,31 @@ else
 fi
 
 # The DOSBox scripts on BIN/KRELO.COM from the zip; their model is the host build's core.
-host=$work/host
-if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
-    cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen; } \
-    >"$work/host.log" 2>&1; then
-    cat "$work/host.log" >&2
-    fail "the host build for the model"
-fi
-pids=() scripts=()
-for script in "$source_root"/tests/e2e/dos_test.sh "$source_root"/tests/e2e/dos_*_test.sh; do
-    log=$work/$(basename "$script" .sh).log
-    TMPDIR=$work/tmp KRELO_COM=$check/BIN/KRELO.COM KRELO_ELF=$work/com/KRELO.elf \
-        bash "$script" "$host/krelo" >"$log" 2>&1 &
-    pids+=($!) scripts+=("$log")
-done
-for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-        echo "ok   $(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
-    else
-        cat "${scripts[$i]}" >&2
-        fail "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
+# A release made again only to compare its bytes (KRELO_RELEASE_SKIP_TESTS=1) leaves them out.
+if [ -z "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
+    host=$work/host
+    if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
+        cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen; } \
+        >"$work/host.log" 2>&1; then
+        cat "$work/host.log" >&2
+        fail "the host build for the model"
     fi
-done
+    pids=() scripts=()
+    for script in "$source_root"/tests/e2e/dos_test.sh "$source_root"/tests/e2e/dos_*_test.sh; do
+        log=$work/$(basename "$script" .sh).log
+        TMPDIR=$work/tmp KRELO_COM=$check/BIN/KRELO.COM KRELO_ELF=$work/com/KRELO.elf \
+            bash "$script" "$host/krelo" >"$log" 2>&1 &
+        pids+=($!) scripts+=("$log")
+    done
+    for i in "${!pids[@]}"; do
+        if wait "${pids[$i]}"; then
+            echo "ok   $(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
+        else
+            cat "${scripts[$i]}" >&2
+            fail "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
+        fi
+    done
+fi
 
 [ "$failures" -eq 0 ] || { echo "dos.sh: $failures checks failed" >&2; exit 1; }
 echo "$zip_file: $(stat -c %s "$zip_file") bytes, checked"

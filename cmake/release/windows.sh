@@ -262,14 +262,19 @@ for target in x86_64:64 i686:32; do
     make_zip "$arch" "${target#*:}"
     check_zip "$arch"
 done
-step "the x86_64 krelo.exe from its zip under Wine"
-run_wine_scripts x86_64
-if wine_runs_32_bit; then
-    step "the i686 krelo.exe from its zip under Wine"
-    run_wine_scripts i686
+# A release made again only to compare its bytes (KRELO_RELEASE_SKIP_TESTS=1) leaves them out.
+if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
+    echo "note: the Wine scripts left out (KRELO_RELEASE_SKIP_TESTS)"
 else
-    echo "note: Wine here runs no 32-bit program (no wine32): the i686 krelo.exe was checked" \
-        "by its headers, imports and resources only"
+    step "the x86_64 krelo.exe from its zip under Wine"
+    run_wine_scripts x86_64
+    if wine_runs_32_bit; then
+        step "the i686 krelo.exe from its zip under Wine"
+        run_wine_scripts i686
+    else
+        echo "note: Wine here runs no 32-bit program (no wine32): the i686 krelo.exe was checked" \
+            "by its headers, imports and resources only"
+    fi
 fi
 ls -l "$dist"/krelo-"$version"-*-windows.zip
 echo "windows.sh: $(($(date +%s) - started)) s"
