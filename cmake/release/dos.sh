@@ -238,7 +238,7 @@ fi
 if [ -z "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
     host=$work/host
     if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
-        cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen; } \
+        cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen krelo_dos; } \
         >"$work/host.log" 2>&1; then
         cat "$work/host.log" >&2
         fail "the host build for the model"
