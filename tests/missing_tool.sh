@@ -18,9 +18,9 @@ missing_tool() {
 # skip_unless COMMAND[:PACKAGE]...: each COMMAND can be run, or the test ends as above.
 # PACKAGE defaults to COMMAND.
 skip_unless() {
-    local spec
-    for spec in "$@"; do
-        command -v "${spec%%:*}" >/dev/null 2>&1 ||
-            missing_tool "${spec#*:}" "${spec%%:*} is not installed"
+    local entry
+    for entry in "$@"; do
+        command -v "${entry%%:*}" >/dev/null 2>&1 ||
+            missing_tool "${entry#*:}" "${entry%%:*} is not installed"
     done
 }
