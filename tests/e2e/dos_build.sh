@@ -3,7 +3,8 @@
 # target), or is skipped (failed under CI=true) when g++ cannot make 16-bit code.
 # The program under test is $com with the symbols of $elf: the one built there, or a
 # KRELO.COM from elsewhere (a release package) given as KRELO_COM, with KRELO_ELF its
-# linked image when that is not the one built here.
+# linked image when that is not the one built here. KRELOSTP.COM is the same program on
+# a stepping clock.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -22,6 +23,18 @@ image=$(mktemp)
 if ! objcopy -O binary "$elf" "$image" || ! cmp -s "$image" "$com"; then
     echo "FAIL: $com is not the image of $elf"
     rm -f "$image"
+# KRELOSTP.COM, the program on the tests' stepping clock, is linked from this tree's
+# objects: it stands for the program under test only when that is this tree's KRELO.COM.
+if ! cmp -s "$com" "$dos/KRELO.COM" || [ ! -f "$dos/KRELOSTP.COM" ]; then
+    echo "FAIL: no $dos/KRELOSTP.COM linked from the objects of $com"
+    exit 1
+fi
     exit 1
 fi
 rm -f "$image"
+# KRELOSTP.COM, the program on the tests' stepping clock, is linked from this tree's
+# objects: it stands for the program under test only when that is this tree's KRELO.COM.
+if ! cmp -s "$com" "$dos/KRELO.COM" || [ ! -f "$dos/KRELOSTP.COM" ]; then
+    echo "FAIL: no $dos/KRELOSTP.COM linked from the objects of $com"
+    exit 1
+fi

@@ -26,7 +26,7 @@ new_drive() {
     drive=$work/$1
     mkdir -p "$drive"
     cp "$com" "$drive/KRELO.COM"
-    cp "$dos"/{SCRDUMP,STUFFKEY,SETMODE,KEYLEFT}.COM "$drive/"
+    cp "$dos"/{KRELOSTP,SCRDUMP,STUFFKEY,SETMODE,KEYLEFT}.COM "$drive/"
     printf 'x' >"$drive/KEY.TXT"
     : >"$drive/EMPTY.TXT"
     printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
@@ -76,7 +76,7 @@ CALL RUN.BAT
 EXIT
 EOF
     HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout 150 dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 ||
+        timeout -k 10 150 dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 ||
         fail "the DOSBox session $name did not end by itself"
 }
 
@@ -90,18 +90,39 @@ source "$(dirname "${BASH_SOURCE[0]}")/dump_lib.sh"
 cursor_of() { od -An -tu1 -j"$2" "$1" | xargs; }
 shape_of() { od -An -tu1 -j$(($2 + 2)) "$1" | xargs; }
 
+# The first n counts of KRELOSTP.COM, KRELO.COM on the stepping clock of
+# tests/dos/step_clock.cpp: 985 + 20i for the i-th.
+stepped_counts() {  # n
+    local i
+    for ((i = 1; i <= $1; i++)); do printf '%d ' $((985 + 20 * i)); done
+}
+
+# The counts a run is compared with: with --stepped n first among the arguments, KRELOSTP's
+# first n, so that the comparison holds the counts too; else those the run printed, read
+# from standard input. The arguments left for the model are in $model_arguments.
+counts_of_run() {  # [--stepped n] expected-tool-arguments...
+    if [ "${1:-}" = --stepped ]; then
+        run_counts=$(stepped_counts "$2")
+        shift 2
+    else
+        run_counts=$(counts_in)
+    fi
+    model_arguments=("$@")
+}
+
 # ---- Comparisons ----------------------------------------------------------------------
 
-# The page after a screen run against the model's page for the counts it shows; the
-# cursor where the model's writer stopped, with the shape it had before the run.
-check_page() {  # id columns rows expected-tool-arguments...
+# The page after a screen run against the model's page for its counts (counts_of_run);
+# the cursor where the model's writer stopped, with the shape it had before the run.
+check_page() {  # id columns rows [--stepped n] expected-tool-arguments...
     local id=$1 columns=$2 rows=$3
     shift 3
     local size=$((columns * rows * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
     [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
     head -c "$size" "$after" >"$work/$id.page"
-    model "$id" "$(page_text "$work/$id.page" "$columns" | counts_in)" \
-        --size "$columns" "$rows" "$@" || { page_text "$work/$id.page" "$columns"; return; }
+    counts_of_run "$@" < <(page_text "$work/$id.page" "$columns")
+    model "$id" "$run_counts" --size "$columns" "$rows" "${model_arguments[@]}" ||
+        { page_text "$work/$id.page" "$columns"; return; }
     compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
 
     check_cursor "$id" "$columns" "$size" "$before" "$after"
@@ -123,13 +144,14 @@ check_cursor() {  # id columns page-size dump-before dump-after
     fi
 }
 
-# A redirected output against the model's stream for the counts it shows. The code
-# location of a fatal report is left out here; check_location looks at it.
-check_stream() {  # name file expected-tool-arguments...
+# A redirected output against the model's stream for its counts (counts_of_run). The
+# code location of a fatal report is left out here; check_location looks at it.
+check_stream() {  # name file [--stepped n] expected-tool-arguments...
     local name=$1 file=$drive/$2
     shift 2
     [ -f "$file" ] || { fail "$name: $2 was not written"; return; }
-    model "$name" "$(counts_in <"$file")" --stream "$@" || { cat "$file"; return; }
+    counts_of_run "$@" <"$file"
+    model "$name" "$run_counts" --stream "${model_arguments[@]}" || { cat "$file"; return; }
     mask_location <"$work/$name.expected" >"$work/$name.expected-masked"
     mask_location <"$file" >"$work/$name.actual"
     compare "$name" "$work/$name.expected-masked" "$work/$name.actual" 0

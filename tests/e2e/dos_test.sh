@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # KRELO.COM in DOSBox, run headless from a batch file. The text page dumped after a run
 # and the redirected streams are compared byte for byte with what the host core's model
-# gives for the counts the run printed; so are the cursor left behind, the exit statuses
+# gives for the same counts; so are the cursor left behind, the exit statuses
 # (ERRORLEVEL) and the code location of the fatal report. On a VGA (80 x 25, 40 x 25,
-# 80 x 50), a CGA and a Hercules (monochrome) machine.
+# 80 x 50), a CGA and a Hercules (monochrome) machine. One run measures the real clock
+# (DOS 2Ch), its counts read from its page; the others are KRELOSTP.COM, the same program
+# on the stepping clock, and must show its counts.
 #   bash dos_test.sh path/to/build/krelo
 set -uo pipefail
 # shellcheck source=dos_lib.sh
@@ -11,21 +13,27 @@ source "$(dirname "$0")/dos_lib.sh" "$1"
 
 # ---- VGA --------------------------------------------------------------------------------
 
+# The real clock: two seconds, each entry when DOS's time of day has moved on a second.
+new_drive real
+screen_run R1 "KRELO 2"
+
 new_drive vga
-screen_run S1 "KRELO 2"
 bat "STUFFKEY 2D78"
-screen_run S2 "KRELO 5"
-screen_run S3 "KRELO 3 < KEY.TXT"
+screen_run S2 "KRELOSTP 5"
+screen_run S3 "KRELOSTP 3 < KEY.TXT"
+# The default run fills rows 1 to 23; one of 45 seconds scrolls the text area.
+screen_run S6 "KRELOSTP"
+screen_run S7 "KRELOSTP 45"
 
 # Streams, keys and reports on a VGA of their own.
 new_drive streams
-bat "KRELO 3 > STREAM.TXT"
+bat "KRELOSTP 3 > STREAM.TXT"
 status_of stream
 bat "SCRDUMP CLEARED.BIN"
 # NUL is a device but not the console: redirected too.
-bat "KRELO 1 > NUL"
+bat "KRELOSTP 1 > NUL"
 bat "SCRDUMP NULDEV.BIN"
-bat "KRELO 3 < EMPTY.TXT > ENDIN.TXT"
+bat "KRELOSTP 3 < EMPTY.TXT > ENDIN.TXT"
 status_of end-of-input
 # Keys from the BIOS buffer: Ctrl-C must not end the run by itself; F1 has no character;
 # the enhanced keyboard's Right arrow comes as E0h with its scan code.
@@ -33,7 +41,7 @@ keys=("CTRLC 2E03" "F1 3B00" "RIGHT E04D")
 for key in "${keys[@]}"; do
     read -r name code <<<"$key"
     bat "STUFFKEY $code"
-    bat "KRELO 5 > $name.TXT"
+    bat "KRELOSTP 5 > $name.TXT"
     status_of "$name"
 done
 bat "KRELO 3.5%% > MISMATCH.TXT"
@@ -43,21 +51,21 @@ status_of division
 # Other text modes: 40 columns, and 50 rows with the 8 x 8 font.
 drive=$work/vga
 bat "SETMODE 01"
-screen_run S4 "KRELO 2"
+screen_run S4 "KRELOSTP 2"
 bat "SETMODE 03 font"
-screen_run S5 "KRELO 2"
+screen_run S5 "KRELOSTP 2"
 bat "SETMODE 03"
 
 # ---- CGA (cells written in the retrace, border) and Hercules (mode 7 at B000h) ----------
 
 new_drive cga
-screen_run C1 "KRELO 1"
+screen_run C1 "KRELOSTP 1"
 new_drive hercules
-screen_run H1 "KRELO 1"
+screen_run H1 "KRELOSTP 1"
 
 # The sessions run at once; a session's failure (it did not end by itself) is counted
 # here, outside its subshell.
-sessions=("vga svga_s3" "streams svga_s3" "cga cga" "hercules hercules")
+sessions=("real svga_s3" "vga svga_s3" "streams svga_s3" "cga cga" "hercules hercules")
 pids=()
 for session in "${sessions[@]}"; do
     read -r name machine <<<"$session"
@@ -69,26 +77,32 @@ for pid in "${pids[@]}"; do
     wait "$pid" || failures=$((failures + 1))
 done
 
+drive=$work/real
+check_page R1 80 25 --tail " 2"
+check_status R1 0
+
 drive=$work/vga
-check_page S1 80 25 --tail " 2"
-check_status S1 0
-check_page S2 80 25 --tail " 5" --key-at 1
+check_page S2 80 25 --stepped 5 --tail " 5" --key-at 1
 check_status S2 0
-check_page S3 80 25 --tail " 3" --input x
+check_page S3 80 25 --stepped 3 --tail " 3" --input x
 check_status S3 0
-check_page S4 40 25 --tail " 2"
-check_page S5 80 50 --tail " 2"
+check_page S4 40 25 --stepped 2 --tail " 2"
+check_page S5 80 50 --stepped 2 --tail " 2"
+check_page S6 80 25 --stepped 30 --tail ""
+check_status S6 0
+check_page S7 80 25 --stepped 45 --tail " 45"
+check_status S7 0
 
 drive=$work/streams
-check_stream stream STREAM.TXT --tail " 3"
+check_stream stream STREAM.TXT --stepped 3 --tail " 3"
 check_status stream 0
 check_cleared stream-page CLEARED.BIN
 check_cleared nul-device-page NULDEV.BIN
-check_stream end-of-input ENDIN.TXT --tail " 3" --input ""
+check_stream end-of-input ENDIN.TXT --stepped 3 --tail " 3" --input ""
 check_status end-of-input 0
 for key in "${keys[@]}"; do
     read -r name code <<<"$key"
-    check_stream "$name" "$name.TXT" --tail " 5" --key-at 1
+    check_stream "$name" "$name.TXT" --stepped 5 --tail " 5" --key-at 1
     check_status "$name" 0
 done
 check_stream mismatch MISMATCH.TXT --tail " 3.5%"
@@ -102,11 +116,11 @@ if [ "${#locations[@]}" -eq 2 ] && [ "${locations[0]}" != "${locations[1]}" ]; t
 fi
 
 drive=$work/cga
-check_page C1 80 25 --tail " 1"
+check_page C1 80 25 --stepped 1 --tail " 1"
 check_status C1 0
 
 drive=$work/hercules
-check_page H1 80 25 --tail " 1" --monochrome
+check_page H1 80 25 --stepped 1 --tail " 1" --monochrome
 check_status H1 0
 
 [ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }

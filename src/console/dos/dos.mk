@@ -31,7 +31,7 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
-    $(OUT)/KEYLEFT.COM $(OUT)/ARGTAB.COM $(OUT)/MINLOOP.COM
+    $(OUT)/KEYLEFT.COM $(OUT)/ARGTAB.COM $(OUT)/KRELOSTP.COM $(OUT)/MINLOOP.COM
 
 # The flags above are part of every object (an ABI flag among them).
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
@@ -54,6 +54,17 @@ $(OUT)/ARGTAB.elf: $(ARGTAB_OBJECTS) $(ROOT)/src/console/dos/com.ld
 	$(CXX) $(LDFLAGS_DOS) -T $(ROOT)/src/console/dos/com.ld $(ARGTAB_OBJECTS) -o $@
 
 $(OUT)/ARGTAB.COM: $(OUT)/ARGTAB.elf
+	$(OBJCOPY) -O binary $< $@
+
+# KRELO.COM's objects with a stepping time of day (tests/dos/step_clock.cpp) around the
+# clock's one definition, which it wraps: the same program on a clock the tests control.
+KRELOSTP_OBJECTS := $(KRELO_OBJECTS) $(call obj,$(ROOT)/tests/dos/step_clock.cpp)
+
+$(OUT)/KRELOSTP.elf: $(KRELOSTP_OBJECTS) $(ROOT)/src/console/dos/com.ld
+	$(CXX) $(LDFLAGS_DOS) -Wl,--wrap=_ZN5krelo8platform9timeOfDayEv \
+	    -T $(ROOT)/src/console/dos/com.ld $(KRELOSTP_OBJECTS) -o $@
+
+$(OUT)/KRELOSTP.COM: $(OUT)/KRELOSTP.elf
 	$(OBJCOPY) -O binary $< $@
 
 # The helpers are a few instructions each: their own entry, no runtime.
@@ -86,4 +97,4 @@ $(OUT)/MINLOOP.COM: $(OUT)/minloop.elf
 	$(OBJCOPY) -O binary $< $@
 
 .SECONDARY:
--include $(KRELO_OBJECTS:.o=.d) $(ARGTAB_OBJECTS:.o=.d)
+-include $(KRELOSTP_OBJECTS:.o=.d) $(ARGTAB_OBJECTS:.o=.d)
