@@ -12,17 +12,8 @@ source "$(dirname "$0")/dos_lib.sh" "$1"
 # The code location differs between builds and sessions; check_location in dos_test.sh
 # looks at it. Here its digits are masked in a page of cells.
 mask_page_location() {  # file
-    python3 - "$1" <<'PY'
-import sys
-path = sys.argv[1]
-cells = bytearray(open(path, "rb").read())
-text = bytes(cells[0::2])
-at = text.find(b"at address ")
-if at >= 0:
-    for i in range(at + 11, at + 20):
-        cells[2 * i] = ord("-")
-open(path, "wb").write(bytes(cells))
-PY
+    perl -0777 -i -pe 's{(a.t. .a.d.d.r.e.s.s. .)((?:..){9})}
+        {my ($at, $cells) = ($1, $2); $at . ($cells =~ s/.(.)/-$1/gsr)}se' "$1"
 }
 
 # The page after a run that ends with the fatal report, against the model's page for
@@ -69,20 +60,20 @@ for i in $(seq 60); do printf '%s\r\n' "$i"; done >"$drive/LINES.TXT"
 # A screen full of a command's lines, the cursor on the bottom row: the report and the
 # prompt scroll the whole screen, and the key comes after the prompt emptied the buffer.
 bat "TYPE LINES.TXT"
-bat "STUFFKEY 2D78 36"
+bat "STUFFKEY 2D78 /F"
 screen_run F1 "KRELO 3.5%%"
 # Three lines on a cleared screen: the report follows them mid-screen.
 bat "CLS"
 bat "ECHO one"
 bat "ECHO two"
 bat "ECHO three"
-bat "STUFFKEY 2D78 36"
+bat "STUFFKEY 2D78 /F"
 screen_run F2 "KRELO 3.5%%"
 # Without the prompt (input redirected), at the bottom.
 bat "TYPE LINES.TXT"
 screen_run F3 "KRELO 1E400 < EMPTY.TXT"
 # After the clearing: the report on krelo's own grey on blue.
-bat "STUFFKEY 2D78 36"
+bat "STUFFKEY 2D78 /F"
 screen_run F4 "KRELO 0.5"
 # 40 columns: the report wraps at the right edge on the bottom row, where the BIOS
 # scrolls at once and the model at the next character; the page is the same.
@@ -94,11 +85,11 @@ bat "SETMODE 03"
 # key as 0 and keeps its scan code for the next read. Without krelo, F1 stays whole.
 bat "STUFFKEY 3B00"
 bat "KEYLEFT > LEFT0.TXT"
-bat "STUFFKEY 2D78 36"
+bat "STUFFKEY 2D78 /F"
 bat "KRELO 3.5%%"
 bat "KEYLEFT > LEFTX.TXT"
 bat "CLS"
-bat "STUFFKEY 3B00 36"
+bat "STUFFKEY 3B00 /F"
 screen_run F6 "KRELO 3.5%%"
 bat "KEYLEFT > LEFTF1.TXT"
 run_session svga_s3
