@@ -5,16 +5,16 @@
 #   mismatch, overflow) must be the table's, which the host's unit test holds to.
 # - KRELO.COM itself, through COMMAND.COM's command line, with both streams redirected (a
 #   key waiting in the input, so a run stops after its first second): every row a DOS
-#   command line can carry that ends the run at once, and a few rows that run on the
-#   clock. Each output must be the byte stream, and each exit status the one, that the
-#   host build gives for the same command tail.
+#   command line can carry that ends the run at once, and a few rows that run, on the
+#   stepping clock (KRELOSTP.COM). Each output must be the byte stream, and each exit
+#   status the one, that the host build gives for the same command tail.
 #   bash dos_arguments_test.sh path/to/build/krelo
 set -uo pipefail
 # shellcheck source=dos_lib.sh
 source "$(dirname "$0")/dos_lib.sh" "$1"
 
 table=$repo/tests/data/arguments.tsv
-# Rows run on the clock by KRELO.COM: blanks joined, a hexadecimal and a letter suffix.
+# Rows that run, by KRELOSTP.COM: blanks joined, a hexadecimal and a letter suffix.
 clock_rows=('4 5' '&h20' '30 DAYS' '999.4')
 
 # ---- Every row, read by ARGTAB.COM --------------------------------------------------------
@@ -84,7 +84,8 @@ arguments=()
 while IFS= read -r line; do
     case $line in '#'* | '') continue ;; esac
     argument=${line%%$'\t'*}
-    seconds=$(cut -f3 <<<"$line")
+    seconds=${line#*$'\t'*$'\t'}
+    seconds=${seconds%%$'\t'*}
     [ "$seconds" = - ] || [ "$seconds" = 0 ] || continue
     if carried "$argument"; then
         arguments+=("$argument")
@@ -93,12 +94,12 @@ done <"$table"
 for row in "${clock_rows[@]}"; do
     cut -f1 "$table" | grep -xF -- "$row" >/dev/null || fail "the clock row \"$row\" is not in the table"
 done
-echo "$rows rows for ARGTAB; ${#arguments[@]} that end at once and ${#clock_rows[@]} on the" \
-    "clock for KRELO:"
+echo "$rows rows for ARGTAB; ${#arguments[@]} that end at once for KRELO and" \
+    "${#clock_rows[@]} that run for KRELOSTP:"
 for i in "${!arguments[@]}"; do echo "  arg$i ${arguments[$i]}"; done
 for i in "${!clock_rows[@]}"; do echo "  clock$i ${clock_rows[$i]}"; done
 
-# One session reads the table and runs the rows that end at once; the clock rows run
+# One session reads the table and runs the rows that end at once; the rows that run go
 # beside it. A batch file doubles %.
 new_drive table
 cp "$dos/ARGTAB.COM" "$work/ARGS.BIN" "$drive/"
@@ -111,7 +112,7 @@ for i in "${!arguments[@]}"; do
 done
 new_drive clock
 for i in "${!clock_rows[@]}"; do
-    bat "KRELO ${clock_rows[$i]//%/%%} < KEY.TXT > C$i.TXT"
+    bat "KRELOSTP ${clock_rows[$i]//%/%%} < KEY.TXT > C$i.TXT"
     status_of "clock$i"
 done
 # A session's failure (it did not end by itself) is counted here, outside its subshell.
@@ -130,10 +131,10 @@ check_status argtab 0
 compare readings "$work/readings.expected" "$drive/READINGS.TXT" 0
 
 # A KRELO.COM run against the host build's stream and status for the same tail.
-check_krelo() {  # name file escaped-argument
+check_krelo() {  # name file escaped-argument [--stepped n]
     local name=$1 file=$2 tail expected got
     tail=" $(unescape "$3")"
-    check_stream "$name" "$file" --tail "$tail" --input x
+    check_stream "$name" "$file" "${@:4}" --tail "$tail" --input x
     expected=$(sed -n 's/^status \([0-9]*\),.*/\1/p' "$work/$name.tool" 2>/dev/null)
     got=$(tr -d '\r' <"$drive/STATUS.TXT" 2>/dev/null | awk -v n="$name" '$1 == n { print $2 }')
     if [ "$got" != "${expected:-?}" ]; then
@@ -145,9 +146,9 @@ for i in "${!arguments[@]}"; do
 done
 drive=$work/clock
 for i in "${!clock_rows[@]}"; do
-    check_krelo "clock$i" "C$i.TXT" "${clock_rows[$i]}"
+    check_krelo "clock$i" "C$i.TXT" "${clock_rows[$i]}" --stepped 1
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "PASS: $rows arguments read by ARGTAB.COM and $((${#arguments[@]} + ${#clock_rows[@]}))" \
-    "by KRELO.COM as by the host build"
+    "by KRELO.COM or KRELOSTP.COM as by the host build"
