@@ -4,6 +4,13 @@
 # fixtures (tests/CMakeLists.txt). Each is defined only where its compiler can build it,
 # and only in a native build: a cross build's tests are of its own target.
 
+# A target of that name that cannot be built here: it fails, saying what to install.
+function(krelo_unbuildable_target name message)
+  add_custom_target(${name}
+    COMMAND ${CMAKE_COMMAND} -E echo "${message}"
+    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+endfunction()
+
 # g++ in its 16-bit mode, freestanding: what the DOS build needs of the compiler.
 file(WRITE ${PROJECT_BINARY_DIR}/m16_check.cpp "#include <string_view>\n")
 execute_process(
@@ -13,8 +20,15 @@ execute_process(
 find_program(KRELO_MAKE NAMES gmake make)
 if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_MAKE
    AND NOT CMAKE_CROSSCOMPILING)
+  # Under a Makefile generator as a recursive make, which takes its share of the build's
+  # jobs from the make above it.
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(KRELO_DOS_MAKE "$(MAKE)")
+  else()
+    set(KRELO_DOS_MAKE ${KRELO_MAKE})
+  endif()
   add_custom_target(krelo_dos
-    COMMAND ${KRELO_MAKE} -s -f ${PROJECT_SOURCE_DIR}/src/console/dos/dos.mk
+    COMMAND ${KRELO_DOS_MAKE} -s -f ${PROJECT_SOURCE_DIR}/src/console/dos/dos.mk
             OUT=${PROJECT_BINARY_DIR}/dos CXX=${CMAKE_CXX_COMPILER}
             $<$<BOOL:${KRELO_WERROR}>:WERROR=1>
     COMMENT "Building KRELO.COM and the DOS test helpers"
@@ -22,9 +36,7 @@ if(KRELO_M16_RESULT EQUAL 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND KRELO_M
     VERBATIM COMMAND_EXPAND_LISTS USES_TERMINAL)
   set(KRELO_DOS_TARGET krelo_dos)
 else()
-  add_custom_target(krelo_dos
-    COMMAND ${CMAKE_COMMAND} -E echo "g++ cannot build 16-bit code here (apt-get install g++-multilib)"
-    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+  krelo_unbuildable_target(krelo_dos "g++ cannot build 16-bit code here (apt-get install g++-multilib)")
   set(KRELO_DOS_TARGET "")
 endif()
 
@@ -40,8 +52,7 @@ if(KRELO_MINGW_CXX AND NOT CMAKE_CROSSCOMPILING)
     VERBATIM USES_TERMINAL)
   set(KRELO_WINDOWS_TARGET krelo_windows_build)
 else()
-  add_custom_target(krelo_windows_build
-    COMMAND ${CMAKE_COMMAND} -E echo "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)"
-    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+  krelo_unbuildable_target(krelo_windows_build
+    "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)")
   set(KRELO_WINDOWS_TARGET "")
 endif()
