@@ -34,6 +34,9 @@ skip_tests=${KRELO_RELEASE_SKIP_TESTS:-}
 V=$KRELO_VERSION
 R=$KRELO_RELEASE_BUILD
 
+# shellcheck source=deb_contents.sh
+source "$KRELO_SOURCE/cmake/release/deb_contents.sh"
+
 step() { printf '\n== %s\n' "$*"; }
 die() { echo "release: $*" >&2; exit 1; }
 checks=0
@@ -389,27 +392,11 @@ check_deb() {  # triple deb
     arch=$(deb_arch "$triple")
     name=$(basename "$deb")
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || die "$name: wrong Architecture"
-    local contents
-    contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
-    local expected="drwxr-xr-x root/root ./
-drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/krelo
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root ./usr/share/doc/krelo/
--rw-r--r-- root/root ./usr/share/doc/krelo/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/krelo/copyright"
-    if [ "$arch" = arm64 ]; then
-        expected+="
-drwxr-xr-x root/root ./usr/share/lintian/
-drwxr-xr-x root/root ./usr/share/lintian/overrides/
--rw-r--r-- root/root ./usr/share/lintian/overrides/krelo"
-    fi
-    expected+="
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz"
+    local contents expected extra=()
+    contents=$(deb_entries "$deb")
+    [ "$arch" != arm64 ] || extra=(usr/share/lintian/overrides/krelo)
+    expected=$(deb_contents --root usr/share/doc/krelo/changelog.gz usr/share/doc/krelo/copyright \
+        "${extra[@]}")
     [ "$contents" = "$expected" ] || die "$name holds:
 $contents"
     local x=$R/check-deb

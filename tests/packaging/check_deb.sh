@@ -16,6 +16,8 @@ cpack=${CPACK:-cpack}
 
 # shellcheck source=../missing_tool.sh
 source "$source_dir/tests/missing_tool.sh"
+# shellcheck source=../../cmake/release/deb_contents.sh
+source "$source_dir/cmake/release/deb_contents.sh"
 # CPack's Debian generator needs file once dpkg-shlibdeps is there.
 skip_unless "$cmake:cmake" "$cpack:cmake" dpkg dpkg-deb:dpkg gzip setsid:util-linux file
 
@@ -47,15 +49,7 @@ deb=$work/pkg/krelo_${version}_${arch}.deb
 
 # Every entry with its mode and owner: a stray file, a wrong mode or an uncompressed
 # page shows here.
-same "package contents" "\
-drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/krelo
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/krelo.1.gz" \
-    "$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)"
+same "package contents" "$(deb_contents)" "$(deb_entries "$deb")"
 
 same "control fields" "\
 Package: krelo
