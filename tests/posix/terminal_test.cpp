@@ -383,6 +383,12 @@ TEST_F(OnTheTestClock, ALateAnswerCutAnywhereIsNoKey) {
     EXPECT_EQ(leaked, std::vector<std::string>{});
 }
 
+// A case's name: the time, after the query or the key's first byte, that it is about.
+template <class Case>
+std::string afterName(const ::testing::TestParamInfo<Case>& info) {
+    return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
+}
+
 // The query waits half a second for its answers; one that comes later is late.
 struct AnswerCase {
     int afterMilliseconds;
@@ -419,9 +425,7 @@ TEST_P(AnAnswer, GivesThePositionOnlyWithinTheQuerysWait) {
 INSTANTIATE_TEST_SUITE_P(Times, AnAnswer,
                          ::testing::Values(AnswerCase{0, true}, AnswerCase{499, true},
                                            AnswerCase{500, true}, AnswerCase{501, false}),
-                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
-                             return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
-                         });
+                         afterName<AnswerCase>);
 
 // An answer is waited for five seconds after the query; after that the same shape is
 // Shift-F3.
@@ -451,9 +455,7 @@ TEST_P(ALateAnswer, IsDroppedOnlyWhileItIsWaitedFor) {
 INSTANTIATE_TEST_SUITE_P(Times, ALateAnswer,
                          ::testing::Values(LateCase{501, {}}, LateCase{4999, {}},
                                            LateCase{5000, {}}, LateCase{5001, {"0/86"}}),
-                         [](const ::testing::TestParamInfo<LateCase>& info) {
-                             return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
-                         });
+                         afterName<LateCase>);
 
 // The wait for a key (the fatal report's) lets the rest of a key's bytes come up to 50 ms
 // behind its first: the whole is the key taken. Later, the rest are keys of their own.
@@ -482,9 +484,7 @@ TEST_P(AKeysRest, BelongsToTheKeyTheWaitTakesOnlyWhenItComesInTime) {
 INSTANTIATE_TEST_SUITE_P(Times, AKeysRest,
                          ::testing::Values(RestCase{49, {}}, RestCase{50, {}},
                                            RestCase{51, {"53/0", "126/0"}}),
-                         [](const ::testing::TestParamInfo<RestCase>& info) {
-                             return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
-                         });
+                         afterName<RestCase>);
 
 // A terminal whose reader has stalled (its output full) gets the restore if it reads
 // again within a second of the end; later the restore is given up, so the end never
