@@ -1,11 +1,15 @@
 // The characters of the terminal: cells as UTF-8 or ASCII bytes, typed UTF-8 as codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "console/cp437.h"
+#include "console/platform.h"
 #include "console/posix/key_decoding.h"
+#include "console/posix/streams.h"
 #include "console/posix/terminal_codes.h"
 
 namespace {
@@ -46,6 +50,35 @@ TEST(TerminalCharacters, EachCodeGoesOutAsUtf8OrItsNearestAscii) {
     for (const Glyph& g : glyphs) {
         EXPECT_EQ(cellBytes(g.code, true), g.utf8) << int(g.code);
         EXPECT_EQ(cellBytes(g.code, false), std::string(1, g.ascii)) << int(g.code);
+    }
+}
+
+// A terminal that only takes lines gets the report's bytes as characters: ASCII and the
+// line end as they are, every code from 80h up as its glyph.
+TEST(TerminalCharacters, ATerminalOfLinesGetsEveryCodeFrom80hAsItsGlyph) {
+    const std::string report = "A~\x7f\x80\xc4\xff\r\n";
+    for (const bool utf8 : {true, false}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::fflush(stdout);
+        const int savedOutput = dup(STDOUT_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
+        krelo::posix::streams::writeToTerminal(utf8);
+        krelo::platform::outputWrite(report.data(), static_cast<int>(report.size()));
+        krelo::platform::outputFlush();
+        dup2(savedOutput, STDOUT_FILENO);
+        close(savedOutput);
+        close(ends[1]);
+        std::string sent;
+        char chunk[64];
+        for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) {
+            sent.append(chunk, static_cast<std::size_t>(n));
+        }
+        close(ends[0]);
+
+        EXPECT_EQ(sent, utf8 ? "A~\x7f\xc3\x87\xe2\x94\x80\xc2\xa0\r\n"
+                             : "A~\x7f"
+                               "C- \r\n");
     }
 }
 

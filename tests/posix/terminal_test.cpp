@@ -11,17 +11,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/posix/display.h"
 #include "console/posix/keyboard.h"
+#include "console/posix/monotonic_clock.h"
 
 namespace {
 
@@ -78,6 +80,19 @@ class OnAPseudoTerminal : public ::testing::Test {
             bytes.append(chunk, static_cast<std::size_t>(count));
         }
         return bytes;
+    }
+
+    // What the program sent, read until there are at least `least` bytes (or a few seconds
+    // passed), then whatever else is there at once.
+    std::string sentAtLeast(std::size_t least) {
+        std::string bytes;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (bytes.size() < least && std::chrono::steady_clock::now() < giveUp) {
+            pollfd ready{master_, POLLIN, 0};
+            poll(&ready, 1, 100);
+            bytes += sent();
+        }
+        return bytes + sent();
     }
 
     // Bytes as the terminal delivers them on a key press; back once they can be read.
@@ -257,12 +272,15 @@ TEST_F(OnAPseudoTerminal, AStatusAnswerAloneMeansNoPosition) {
 }
 
 // A terminal that never answers: while an answer may still come, only what can become
-// one is held back; Esc and a key that cannot be an answer come out at once.
+// one is held back; Esc and a key that cannot be an answer come out at once. On the real
+// clock, the one case that is: the query really waits for its answer, and gives up.
 TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
     terminal::take();
     int row = 0;
     int column = 0;
+    const auto queried = std::chrono::steady_clock::now();
     const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
+    const auto waited = std::chrono::steady_clock::now() - queried;
     type("\x1b");
     const auto escape = keys();
     type("\x1b[12;");
@@ -275,15 +293,78 @@ TEST_F(OnAPseudoTerminal, NoAnswerHoldsBackOnlyWhatCanStillBecomeOne) {
     giveBackStandardDescriptors();
 
     EXPECT_FALSE(untouched);
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_LT(waited, std::chrono::seconds(5));
     EXPECT_EQ(escape, std::vector<std::string>{"27/0"});
     EXPECT_TRUE(held.empty());
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(arrow, std::vector<std::string>{"0/72"});
 }
 
+// Time that passes only in the backend's waits, from an origin far past the real clock's
+// and past every earlier test's: a wait that nothing ends takes its whole time at once; an
+// event set for a moment happens when a wait reaches it, and ends that wait.
+namespace test_time {
+
+long long origin = 1'000'000'000'000;
+long long now = 0;
+long long eventAt = -1;
+std::function<void()> event;
+
+long long milliseconds() { return now; }
+
+int wait(pollfd& ready, int milliseconds) {
+    if (eventAt >= 0 && eventAt <= now + milliseconds) {
+        now = std::max(now, eventAt);
+        eventAt = -1;
+        event();
+        // What the event made ready (typed bytes, room to write) may take the pty a moment.
+        return poll(&ready, 1, 5000);
+    }
+    const int result = poll(&ready, 1, 0);
+    if (result == 0) now += milliseconds;
+    return result;
+}
+
+constexpr krelo::posix::MonotonicClock clock{milliseconds, wait};
+
+}  // namespace test_time
+
+class OnTheTestClock : public OnAPseudoTerminal {
+  protected:
+    void SetUp() override {
+        test_time::origin += 1'000'000'000;
+        test_time::now = test_time::origin;
+        test_time::eventAt = -1;
+        krelo::posix::useMonotonicClock(&test_time::clock);
+        OnAPseudoTerminal::SetUp();
+    }
+
+    void TearDown() override {
+        krelo::posix::useMonotonicClock(nullptr);
+        OnAPseudoTerminal::TearDown();
+    }
+
+    static long long elapsed() { return test_time::now - test_time::origin; }
+    static void setElapsed(long long milliseconds) {
+        test_time::now = test_time::origin + milliseconds;
+    }
+    void typeAt(long long milliseconds, std::string bytes) {
+        test_time::eventAt = test_time::origin + milliseconds;
+        test_time::event = [this, bytes] { type(bytes); };
+    }
+    // An event no wait reached happens now, at its time.
+    static void runPendingEvent() {
+        if (test_time::eventAt < 0) return;
+        test_time::now = std::max(test_time::now, test_time::eventAt);
+        test_time::eventAt = -1;
+        test_time::event();
+    }
+};
+
 // However the late answer is cut behind its ESC (alone that is the Esc key), its first
 // part is held back and the whole dropped.
-TEST_F(OnAPseudoTerminal, ALateAnswerCutAnywhereIsNoKey) {
+TEST_F(OnTheTestClock, ALateAnswerCutAnywhereIsNoKey) {
     const std::string answer = "\x1b[12;40R";
     std::vector<std::string> leaked;
     for (std::size_t cut = 2; cut < answer.size(); ++cut) {
@@ -302,6 +383,50 @@ TEST_F(OnAPseudoTerminal, ALateAnswerCutAnywhereIsNoKey) {
     EXPECT_EQ(leaked, std::vector<std::string>{});
 }
 
+// A case's name: the time, after the query or the key's first byte, that it is about.
+template <class Case>
+std::string afterName(const ::testing::TestParamInfo<Case>& info) {
+    return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
+}
+
+// The query waits half a second for its answers; one that comes later is late.
+struct AnswerCase {
+    int afterMilliseconds;
+    bool untouched;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.afterMilliseconds << " ms";
+}
+
+class AnAnswer : public OnTheTestClock, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnAnswer, GivesThePositionOnlyWithinTheQuerysWait) {
+    terminal::take();
+    typeAt(GetParam().afterMilliseconds, "\x1b[5;7R\x1b[0n");
+    int row = 0;
+    int column = 0;
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
+    const long long waited = elapsed();
+    runPendingEvent();
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(untouched, GetParam().untouched);
+    EXPECT_EQ(waited, std::min(GetParam().afterMilliseconds, 500));
+    if (untouched) {
+        EXPECT_EQ(row, 5);
+        EXPECT_EQ(column, 7);
+    }
+    EXPECT_EQ(typed, std::vector<std::string>{}) << "a late answer is dropped as well";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AnAnswer,
+                         ::testing::Values(AnswerCase{0, true}, AnswerCase{499, true},
+                                           AnswerCase{500, true}, AnswerCase{501, false}),
+                         afterName<AnswerCase>);
+
 // An answer is waited for five seconds after the query; after that the same shape is
 // Shift-F3.
 struct LateCase {
@@ -311,16 +436,14 @@ struct LateCase {
 
 void PrintTo(const LateCase& late, std::ostream* out) { *out << late.afterMilliseconds << " ms"; }
 
-class ALateAnswer : public OnAPseudoTerminal, public ::testing::WithParamInterface<LateCase> {};
+class ALateAnswer : public OnTheTestClock, public ::testing::WithParamInterface<LateCase> {};
 
 TEST_P(ALateAnswer, IsDroppedOnlyWhileItIsWaitedFor) {
     terminal::take();
-    const auto queried = std::chrono::steady_clock::now();
     int row = 0;
     int column = 0;
     krelo::posix::keyboard::queryCursor(row, column);
-    std::this_thread::sleep_until(queried +
-                                  std::chrono::milliseconds(GetParam().afterMilliseconds));
+    setElapsed(GetParam().afterMilliseconds);
     type("\x1b[1;2R");
     const auto typed = keys();
     terminal::end(1, 1, false);
@@ -330,9 +453,76 @@ TEST_P(ALateAnswer, IsDroppedOnlyWhileItIsWaitedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, ALateAnswer,
-                         ::testing::Values(LateCase{4300, {}}, LateCase{5700, {"0/86"}}),
-                         [](const ::testing::TestParamInfo<LateCase>& info) {
-                             return "After" + std::to_string(info.param.afterMilliseconds) + "ms";
+                         ::testing::Values(LateCase{501, {}}, LateCase{4999, {}},
+                                           LateCase{5000, {}}, LateCase{5001, {"0/86"}}),
+                         afterName<LateCase>);
+
+// The wait for a key (the fatal report's) lets the rest of a key's bytes come up to 50 ms
+// behind its first: the whole is the key taken. Later, the rest are keys of their own.
+struct RestCase {
+    int afterMilliseconds;
+    std::vector<std::string> keysLeft;
+};
+
+void PrintTo(const RestCase& rest, std::ostream* out) { *out << rest.afterMilliseconds << " ms"; }
+
+class AKeysRest : public OnTheTestClock, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(AKeysRest, BelongsToTheKeyTheWaitTakesOnlyWhenItComesInTime) {
+    terminal::take();
+    type("\x1b[1");
+    typeAt(GetParam().afterMilliseconds, "5~");
+    platform::keyboardAwait();
+    runPendingEvent();
+    const auto left = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(left, GetParam().keysLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AKeysRest,
+                         ::testing::Values(RestCase{49, {}}, RestCase{50, {}},
+                                           RestCase{51, {"53/0", "126/0"}}),
+                         afterName<RestCase>);
+
+// A terminal whose reader has stalled (its output full) gets the restore if it reads
+// again within a second of the end; later the restore is given up, so the end never
+// hangs. Its modes come back either way.
+class AStalledTerminal : public OnTheTestClock, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AStalledTerminal, GetsTheRestoreOnlyWhenItReadsWithinASecond) {
+    terminal::take();
+    krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
+    platform::displayBegin();
+    platform::displayFlush();
+    const std::string begun = sent();
+    const int filler = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    std::size_t filled = 0;
+    const std::string chunk(256, 'x');
+    for (ssize_t done; (done = write(filler, chunk.data(), chunk.size())) > 0;) {
+        filled += static_cast<std::size_t>(done);
+    }
+    close(filler);
+    std::string stream;
+    test_time::eventAt = test_time::origin + GetParam();
+    test_time::event = [&] { stream += sent(); };
+    platform::displayEnd(2, 3);
+    const termios after = now();
+    const std::string restore = "\x1b[?7h\x1b[r\x1b[2;3H\x1b[0m\x1b[?25h";
+    const bool restored = GetParam() <= 1000;
+    stream += sentAtLeast(filled + (restored ? restore.size() : 0) - stream.size());
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(begun, "\x1b[?7l\x1b[1;3r");
+    EXPECT_EQ(stream, std::string(filled, 'x') + (restored ? restore : ""));
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AStalledTerminal, ::testing::Values(999, 1000, 1001),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "ReadingAgainAfter" + std::to_string(info.param) + "ms";
                          });
 
 // The keyboard not read (standard input a pipe): the terminal keeps its signal keys,

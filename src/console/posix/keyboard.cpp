@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "console/platform.h"
 #include "console/posix/key_decoding.h"
+#include "console/posix/monotonic_clock.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
@@ -33,11 +34,7 @@ bool positionOutstanding = false;
 bool statusOutstanding = false;
 long long outstandingUntil = 0;
 
-long long nowMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+long long nowMilliseconds() { return monotonicClock().milliseconds(); }
 
 bool answersOutstanding() {
     if ((positionOutstanding || statusOutstanding) && nowMilliseconds() > outstandingUntil) {
@@ -98,7 +95,7 @@ bool waitReadable(int fd, int milliseconds) {
     pollfd ready{fd, POLLIN, 0};
     int result;
     do {
-        result = poll(&ready, 1, milliseconds);
+        result = monotonicClock().wait(ready, milliseconds);
     } while (result < 0 && errno == EINTR && milliseconds != 0);
     return result > 0 && (ready.revents & POLLIN);
 }

@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/posix/monotonic_clock.h"
 #include "console/posix/terminal_codes.h"
 
 namespace krelo::posix::terminal {
@@ -113,22 +113,17 @@ void setRawModes() {
     }
 }
 
-long long monotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Async-signal-safe and bounded: waits for room a short while at most, so a reader that
 // has stalled costs the restore, not the end. Without a descriptor of its own that never
 // blocks, one byte at a time, each when the terminal has room for it.
 void writeBounded(const char* bytes, int count) {
     const int fd = restoreDisplay >= 0 ? restoreDisplay : display;
-    const long long until = monotonicMilliseconds() + restoreWaitMilliseconds;
+    const MonotonicClock& clock = monotonicClock();
+    const long long until = clock.milliseconds() + restoreWaitMilliseconds;
     while (count > 0) {
-        const long long left = until - monotonicMilliseconds();
+        const long long left = until - clock.milliseconds();
         pollfd ready{fd, POLLOUT, 0};
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return;
+        if (left <= 0 || clock.wait(ready, static_cast<int>(left)) <= 0) return;
         if (!(ready.revents & POLLOUT)) return;
         const ssize_t done = write(fd, bytes, restoreDisplay >= 0 ? count : 1);
         if (done > 0) {
