@@ -86,11 +86,22 @@ step_clock_prefix() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 
+# scale_clock_prefix K: the words that run krelo on a time of day running K times as
+# fast as the real one (the same tool): a measured second lasts 1/K of a real second,
+# and a signal, key or resize sent while the run is in second 2 still meets a run that
+# reads the clock as it would.
+scale_clock_prefix() {
+    [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
+    printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_SCALE="$1" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
 # start_krelo W H [ARG...]: a fresh pane of W x H running krelo with the arguments;
 # $WORK/before and $WORK/after get `stty -g`, $WORK/status the exit status. REDIRECT, when
 # set, is appended to krelo's command line (e.g. "> file"). JOB_CONTROL=1 runs krelo as a
 # foreground job of its own, so that stop signals reach it as under an interactive shell.
-# CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix).
+# CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix), CLOCK_SCALE=K on
+# the scaled one (scale_clock_prefix).
 start_krelo() {
     local width=$1 height=$2
     shift 2
@@ -105,6 +116,7 @@ start_krelo() {
         echo "stty -g > $WORK/before"
         [ -n "${JOB_CONTROL:-}" ] && printf '%q ' python3 "$E2E_DIR/foreground.py"
         [ -n "${CLOCK_STEP_NS:-}" ] && step_clock_prefix "$CLOCK_STEP_NS"
+        [ -n "${CLOCK_SCALE:-}" ] && scale_clock_prefix "$CLOCK_SCALE"
         if [ "$KRELO" = "${RUN_KRELO[-1]}" ]; then
             printf '%q ' "${RUN_KRELO[@]}" "$@"
         else
