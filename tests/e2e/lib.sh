@@ -334,9 +334,8 @@ run_cases() {
 stop_cases() {
     local server
     for server in "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET_BASE"-*; do
-        [ -S "$server" ] && tmux -L "${server##*/}" kill-server >/dev/null 2>&1
+        [ ! -S "$server" ] || tmux -L "${server##*/}" kill-server >/dev/null 2>&1 || true
     done
-    return 0
 }
 
 # now_ns: the time of day in nanoseconds.
