@@ -52,8 +52,8 @@ stop_case() {
     local seen sent
     seen=$(now_ns)
     running=$(stty -F "$tty" -g)
-    # Late: 1.3 seconds of the run's clock after entry 1 showed, in the measured second.
-    [ "$when" = late ] && sleep "$(awk -v k="$scale" 'BEGIN { print 1.3 / k }')"
+    # Late: 1.1 seconds of the run's clock after entry 1 showed, in the measured second.
+    [ "$when" = late ] && sleep "$(awk -v k="$scale" 'BEGIN { print 1.1 / k }')"
     [ "$key" = key ] && tm send-keys -t "$PANE" x
     sent=$(now_ns)
     kill -"$sig" "$pid"

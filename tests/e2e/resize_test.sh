@@ -2,14 +2,15 @@
 # window, and nothing wraps at a narrower edge. Once the window is back at the model's
 # size the whole screen, characters and colours, equals the model; a window left larger
 # shows the model and the terminal's own blank beyond it. The cases run at once, those
-# that resize a run on a clock two or four times as fast as the real one.
+# that resize a run on a clock two or four times as fast as the real one: a second of
+# the run lasts half or a quarter of a real one.
 source "$(dirname "$0")/lib.sh"
 
 resize() { tm resize-window -t "$PANE" -x "$1" -y "$2"; }
 
 # A failure shows the pane as it stands.
 fail() {
-    tm capture-pane -p -t "$PANE" >&2 || true
+    tm capture-pane -p -t "$PANE" >&2 2>/dev/null || true
     echo "FAIL: $*" >&2
     exit 1
 }
@@ -84,14 +85,14 @@ resized_and_put_back() {
     expect_margins 1 "after the run"
     pass "resized to $size $when and put back: screen equals the model, terminal restored"
 }
-shrunk_after() { resized_and_put_back 60x20 after 4; }
-grown_after() { resized_and_put_back 100x30 after 4; }
+shrunk_after() { resized_and_put_back 60x20 after 2; }
+grown_after() { resized_and_put_back 100x30 after 2; }
 shrunk_early() { resized_and_put_back 40x10 early 2; }
 
 # Grown to the end: the model at the top left, the terminal's blank beyond it. Narrowed
 # again after the end, a terminal that rewraps lines keeps the report as it is.
 grown_to_end() {
-    CLOCK_SCALE=4 start_krelo 80 25 3
+    CLOCK_SCALE=2 start_krelo 80 25 3
     wait_for_text "#  1 =" 20
     resize 100 30
     wait_for_end 30
@@ -104,26 +105,35 @@ grown_to_end() {
     pass "grown to 100x30 to the end: the model, blank beyond it; put back after the end, unchanged"
 }
 
-# A storm of 100 resizes in about 2 s, the count phases among them: on a clock four
-# times as fast, some eight seconds of the run.
+# A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
+# times as fast; once krelo has written at the size put back, a key halts the run, which
+# left alone would last 15 s.
 storm() {
-    CLOCK_SCALE=4 start_krelo 80 25 10
+    CLOCK_SCALE=4 start_krelo 80 25 30
     wait_for_text "#  1 =" 20
-    local sizes=(60x20 100x30 40x10 81x26 79x24 132x43 20x5 80x25) size began took i
+    local sizes=(60x20 100x30 40x10 81x26 79x24 132x43 20x5 80x25) size began took i pid wrote
+    pid=$(krelo_pid)
     began=$(date +%s%N)
     for i in $(seq 0 99); do
         size=${sizes[i % ${#sizes[@]}]}
         resize "${size%x*}" "${size#*x}"
         sleep 0.01
     done
+    [ ! -e "$WORK/status" ] || fail "storm: the run ended during the storm"
+    wrote=$(bytes_written "$pid")
     resize 80 25
     took=$((($(date +%s%N) - began) / 1000000))
-    [ ! -e "$WORK/status" ] || fail "storm: the run ended during the storm"
+    wait_for_write "$pid" "$wrote" 10
+    tm send-keys -t "$PANE" x
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "storm: status $(status)"
-    expect_run_screen 10 80 25
+    capture
+    local entries
+    entries=$($SCREEN_PY counts "$WORK/capture" | wc -l)
+    [ "$entries" -lt 30 ] || fail "storm: the run ended by itself, not by the key"
+    expect_screen 80 25 --tail 30 --key-at "$entries"
     expect_terminal_restored_as_model 25
-    pass "100 resizes in ${took} ms: screen equals the model, terminal restored"
+    pass "100 resizes in ${took} ms, halted after entry $entries: screen equals the model, terminal restored"
 }
 
 # Ended by a signal while the window is small, once krelo has written at that size: the
