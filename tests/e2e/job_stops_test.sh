@@ -9,6 +9,7 @@ skip_unless bash stty
 is_running() { ! is_stopped "$1"; }
 given_back() { [ "$(cursor_state | cut -d" " -f1,4)" = "1 0,24" ]; }
 raw_again() { [ "$(stty -F "$tty" -g)" = "$running" ]; }
+margins_off() { [ "$(tm display -p -t "$PANE" '#{wrap_flag}')" = 0 ]; }
 shell_line_shown() { tm capture-pane -p -t "$PANE" | grep -qF -- "$1"; }
 entries_shown() {
     capture
@@ -85,6 +86,11 @@ stop_case() {
     if [ "$clock" = real ]; then
         shell_line_shown "; fg; echo" ||
             fail "$what: the terminal was raw again only once krelo redrew the screen, not at fg"
+    fi
+    # The stop gave the margins back with the rest; the redraw turns them off again, so
+    # that nothing wraps at a narrower edge. A halted run ends too soon to look.
+    if [ "$key" != key ]; then
+        poll 10 margins_off || fail "$what: automatic margins still on after fg"
     fi
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "$what: status $(status)"
