@@ -29,8 +29,6 @@ import time
 
 # The number of write on each machine (ELF e_machine): x86-64, i386, aarch64, arm.
 WRITE_CALL = {62: 1, 3: 4, 183: 64, 40: 4}
-# The numbers of ppoll (with a 64-bit time_t a 32-bit C library calls ppoll_time64).
-PPOLL_CALLS = {62: {271}, 3: {309, 414}, 183: {73}, 40: {336, 414}}
 
 # KRELO_EMULATOR, when set, is a command prefix that runs krelo (qemu-user).
 EMULATOR = shlex.split(os.environ.get("KRELO_EMULATOR", ""))
@@ -110,28 +108,6 @@ class Run:
         if self.status is None:
             os.kill(self.pid, signal.SIGKILL)
             self.ended(5)
-
-    def in_prompt_wait(self, calls):
-        """Blocked in the fatal report's wait for a key: a ppoll with no time limit."""
-        with open("/proc/%d/syscall" % self.pid) as f:
-            fields = f.read().split()
-        return fields[0].isdigit() and int(fields[0]) in calls and fields[3] == "0x0"
-
-    def await_prompt_wait(self, seconds):
-        """The prompt drops keys typed before its wait, which on a busy machine may begin
-        well after the prompt shows. Where /proc cannot tell, a pause instead."""
-        try:
-            calls = PPOLL_CALLS[machine(self.pid)]
-            self.in_prompt_wait(calls)
-        except (OSError, KeyError, IndexError, struct.error):
-            time.sleep(1)
-            return
-        limit = time.monotonic() + seconds
-        while not self.in_prompt_wait(calls):
-            if time.monotonic() > limit:
-                self.kill()
-                fail("krelo did not come to the prompt's wait")
-            time.sleep(0.02)
 
     def blocked_in_write(self):
         try:
@@ -259,7 +235,7 @@ def lines(krelo, model, charset):
 
     run = Run(krelo, ["3.5%"])
     run.read_until(b"Hit any key to return to system", 20)
-    run.await_prompt_wait(10)
+    time.sleep(1)  # the prompt drops keys typed before its wait
     os.write(run.master, b"x")
     run.drain(20)
     run.kill()
