@@ -97,12 +97,16 @@ live=$!
 seen=""
 first=""
 second=""
+# Whether it still runs is asked before the file is read: the last entry and the end
+# come together, and the look after the end still sees that entry.
 for _ in $(seq 1 400); do
+    running=yes
+    kill -0 "$live" 2>/dev/null || running=no
     n=$(counts_of "$WORK/live" | wc -l)
     case "$n" in 1 | 2) seen="$seen$n" ;; esac
     [ "$n" -lt 1 ] || [ -n "$first" ] || first=$EPOCHREALTIME
     [ "$n" -lt 2 ] || [ -n "$second" ] || second=$EPOCHREALTIME
-    kill -0 "$live" 2>/dev/null || break
+    [ "$running" = yes ] || break
     sleep 0.05
 done
 wait "$live" || fail "live run failed"
