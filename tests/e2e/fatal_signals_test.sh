@@ -15,11 +15,12 @@ through() {
     KRELO=$WORK/$1
 }
 
-# Until the banner is out and the writer stands at the start of row 9.
-writer_at_row_9() { [ "$(cursor_state | cut -d' ' -f2,3)" = "8 0" ]; }
+# Until the banner is out and the writer stands at the start of row 9 (or, on a loaded
+# machine, already further on).
+writer_past_banner() { [ "$(cursor_state | cut -d' ' -f2)" -ge 8 ]; }
 wait_for_banner() {
     wait_for_text "pressing any key during run" 10
-    poll 10 writer_at_row_9 || fail "the writer never came to row 9"
+    poll 10 writer_past_banner || fail "the writer never came to row 9"
 }
 
 # No core files in the test's folder.

@@ -301,12 +301,13 @@ expect_terminal_restored() {
 }
 
 # The terminal restored, after a run cut short, with the cursor where the writer stood:
-# just after the last entry shown, or at the start of row 9 before the first.
+# just after the last entry shown, at the start of the next row when that entry ended past
+# column 48 (where a row takes no more entries), or at the start of row 9 before the first.
 expect_restored_at_writer() {
     local row column
     read -r row column < <(tm capture-pane -p -t "$PANE" | awk '
         /^   # / { row = NR; column = length($0) + 1 }
-        END { if (row) print row, column; else print 9, 1 }')
+        END { if (!row) print 9, 1; else if (column > 49) print row + 1, 1; else print row, column }')
     expect_terminal_restored "$row" "$column" 25
 }
 
