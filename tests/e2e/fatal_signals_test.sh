@@ -58,14 +58,16 @@ export ASAN_OPTIONS=$asan_options"
 run_cases 4 fault_raised SEGV STACK:SEGV BUS FPE ILL TRAP ABRT
 
 # A report file that reaches the file-size limit loses the rest; the run goes on to its end.
-through limited 'ulimit -f 1'
-REDIRECT="> $WORK/report" CLOCK_STEP_NS=100000 start_krelo 80 25 3
-wait_for_end 30
-[ "$(status)" = 0 ] || fail "past the file-size limit: status $(status), want 0"
-size=$(stat -c %s "$WORK/report")
-[ "$size" -gt 0 ] && [ "$size" -le 1024 ] || fail "past the file-size limit: $size bytes written"
-expect_terminal_restored 1 1 25
-pass "SIGXFSZ ignored: the run ends normally, $size bytes in the file, terminal restored"
+file_size_limit() {
+    through limited 'ulimit -f 1'
+    REDIRECT="> $WORK/report" CLOCK_STEP_NS=100000 start_krelo 80 25 3
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "past the file-size limit: status $(status), want 0"
+    size=$(stat -c %s "$WORK/report")
+    [ "$size" -gt 0 ] && [ "$size" -le 1024 ] || fail "past the file-size limit: $size bytes written"
+    expect_terminal_restored 1 1 25
+    pass "SIGXFSZ ignored: the run ends normally, $size bytes in the file, terminal restored"
+}
 
 # A signal ignored at start stays ignored: the run goes its full length and ends as usual.
 # On a clock eight times as fast, 12 entries (each takes two seconds of the clock) leave
@@ -86,24 +88,30 @@ ignored_at_start() {
     expect_terminal_restored_as_model 25
     pass "SIG$signal ignored at start ($setup): survives, full report, status 0"
 }
-run_cases 5 ignored_at_start HUP QUIT TERM USR1 INT
 
 # nohup with the report in a file, as a job left to run: a hang-up changes nothing. Its
 # input is a pipe that stays open and empty, so nohup leaves it alone.
-mkfifo "$WORK/idle"
-printf '#!/bin/sh\nexec nohup %s "$@" <>%q\n' "$KRELO_COMMAND" "$WORK/idle" >"$WORK/nohup_krelo"
-chmod +x "$WORK/nohup_krelo"
-KRELO=$WORK/nohup_krelo
-REDIRECT="> $WORK/report" CLOCK_SCALE=8 start_krelo 80 25 12
-pid=$(krelo_pid)
-first_entry_written() { grep -q '#  1 =' "$WORK/report"; }
-poll 10 first_entry_written || fail "nohup: no first entry in the report"
-kill -HUP "$pid"
-[ ! -e "$WORK/status" ] || fail "nohup: the run had ended before the hang-up"
-wait_for_end 20
-[ "$(status)" = 0 ] || fail "nohup: status $(status), want 0"
-mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '=  %?[0-9,]+' | sed 's/=  %\{0,1\}//; s/,//g')
-"$EXPECTED_SCREEN" --stream --tail 12 --input-open "${counts[@]}" 2>/dev/null | cmp - "$WORK/report" ||
-    fail "nohup: the report file differs from the model's"
-expect_terminal_restored 1 1 25
-pass "nohup krelo 12 > file: survives SIGHUP, whole report, terminal restored"
+nohup_hangup() {
+    mkfifo "$WORK/idle"
+    printf '#!/bin/sh\nexec nohup %s "$@" <>%q\n' "$KRELO_COMMAND" "$WORK/idle" >"$WORK/nohup_krelo"
+    chmod +x "$WORK/nohup_krelo"
+    KRELO=$WORK/nohup_krelo
+    REDIRECT="> $WORK/report" CLOCK_SCALE=8 start_krelo 80 25 12
+    pid=$(krelo_pid)
+    first_entry_written() { grep -q '#  1 =' "$WORK/report"; }
+    poll 10 first_entry_written || fail "nohup: no first entry in the report"
+    kill -HUP "$pid"
+    [ ! -e "$WORK/status" ] || fail "nohup: the run had ended before the hang-up"
+    wait_for_end 20
+    [ "$(status)" = 0 ] || fail "nohup: status $(status), want 0"
+    mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
+    "$EXPECTED_SCREEN" --stream --tail 12 --input-open "${counts[@]}" 2>/dev/null | cmp - "$WORK/report" ||
+        fail "nohup: the report file differs from the model's"
+    expect_terminal_restored 1 1 25
+    pass "nohup krelo 12 > file: survives SIGHUP, whole report, terminal restored"
+}
+
+# These cases at once, each in a pane of its own.
+run_case() { read -r -a words <<<"$1"; "${words[@]}"; }
+run_cases 7 run_case file_size_limit nohup_hangup "ignored_at_start HUP" "ignored_at_start QUIT" \
+    "ignored_at_start TERM" "ignored_at_start USR1" "ignored_at_start INT"

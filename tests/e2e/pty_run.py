@@ -266,7 +266,7 @@ def lines(krelo, model, charset):
     run.kill()
     if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
         fail("lines, key: status %#x" % run.status)
-    counts = [c.replace(b",", b"").decode() for c in re.findall(rb"=  %?([0-9,]+)", run.output)]
+    counts = [c.replace(b",", b"").decode() for c in re.findall(rb"= +%?([0-9,]+)", run.output)]
     if len(counts) >= 30:
         fail("lines: the key did not halt the run: %r" % run.output)
     want = subprocess.run([model, "--stream", "--tail", "30", "--key-at", str(len(counts))] + counts,

@@ -28,7 +28,7 @@ kill -TERM "$pid"
 got=0
 wait "$pid" || got=$?
 [ "$got" = 143 ] || fail "SIGTERM with output in a file: status $got"
-tr -d '\r' <"$WORK/out" | grep -qE '#  2 =  %?[0-9,]+' || fail "entries lost: $(tail -c 100 "$WORK/out")"
+tr -d '\r' <"$WORK/out" | grep -qE '#  2 = +%?[0-9,]+' || fail "entries lost: $(tail -c 100 "$WORK/out")"
 pass "SIGTERM with output in a file: entries kept"
 
 # The cases below are independent: they run at once (run_cases), each a function.
