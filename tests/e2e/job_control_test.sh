@@ -111,4 +111,6 @@ open_pipe_interrupted() {
     pass "krelo 10 < pipe: Ctrl-C halts after the entry with the halting line, status 0"
 }
 
-run_cases report_in_file report_on_terminal orphaned_job pipeline_interrupted open_pipe_interrupted
+run_case() { "$1"; }
+run_cases 5 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
+    open_pipe_interrupted

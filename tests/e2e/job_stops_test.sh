@@ -105,11 +105,6 @@ stop_case() {
     expect_terminal_restored_as_model 25
     pass "$what: given back while stopped, raw again at fg, report and terminal as the model's"
 }
-tstp_early_key() { stop_case TSTP early key real; }
-ttin_early() { stop_case TTIN early - real; }
-ttou_early_key() { stop_case TTOU early key real; }
-tstp_late() { stop_case TSTP late - 2; }
-ttou_late() { stop_case TTOU late - 2; }
 
 # Continued in the background (bg), krelo leaves the terminal to the shell until fg. On a
 # clock four times as fast, the second in the background spans a write point or two.
@@ -151,5 +146,7 @@ orphaned_group() {
     pass "orphaned group: SIGTTIN and SIGTTOU dropped, the run goes on to its end"
 }
 
-run_cases tstp_early_key ttin_early ttou_early_key tstp_late ttou_late continued_in_background \
-    orphaned_group
+run_case() { read -r -a words <<<"$1"; "${words[@]}"; }
+run_cases 4 run_case "stop_case TSTP early key real" "stop_case TTIN early - real" \
+    "stop_case TTOU early key real" "stop_case TSTP late - 2" "stop_case TTOU late - 2" \
+    continued_in_background orphaned_group

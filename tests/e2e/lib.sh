@@ -343,7 +343,7 @@ expect_terminal_restored_as_model() {
     expect_terminal_restored "$row" "$column" "$height"
 }
 
-# ---- Interactive shells, cases at once, krelo's writes (job-control and resize scripts)
+# ---- Interactive shells and krelo's writes (the job-control and resize scripts)
 
 # interactive_shell W H: a fresh pane of W x H running an interactive bash with job
 # control; $WORK/before, after, status and report removed.
@@ -358,42 +358,6 @@ interactive_shell() {
 
 # type_line TEXT: TEXT typed at the shell's prompt, then Enter.
 type_line() { tm send-keys -t "$PANE" -l "$1" && tm send-keys -t "$PANE" Enter; }
-
-# run_cases CASE...: the functions named run at once, CASES_AT_ONCE at most, each in a
-# subshell with a work directory and tmux servers of its own; their output follows in
-# the order given. Fails when any of them failed.
-CASES_AT_ONCE=${CASES_AT_ONCE:-4}
-run_cases() {
-    local top=$WORK name running=0 failed=()
-    local -A pids
-    trap 'stop_cases; cleanup' EXIT
-    for name in "$@"; do
-        if [ "$running" -ge "$CASES_AT_ONCE" ]; then
-            wait -n || true
-            running=$((running - 1))
-        fi
-        mkdir "$top/$name"
-        (
-            WORK=$top/$name SOCKET_BASE=$SOCKET_BASE-$name RUNS=0
-            trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
-            "$name"
-        ) >"$top/$name.log" 2>&1 &
-        pids[$name]=$!
-        running=$((running + 1))
-    done
-    for name in "$@"; do
-        wait "${pids[$name]}" || failed+=("$name")
-        cat "$top/$name.log"
-    done
-    [ "${#failed[@]}" = 0 ] || fail "cases failed: ${failed[*]}"
-}
-# A script ended before its cases (a time-out): their servers go too.
-stop_cases() {
-    local server
-    for server in "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET_BASE"-*; do
-        [ ! -S "$server" ] || tmux -L "${server##*/}" kill-server >/dev/null 2>&1 || true
-    done
-}
 
 # now_ns: the time of day in nanoseconds.
 now_ns() { date +%s%N; }

@@ -204,5 +204,6 @@ resized_at_the_prompt_below_lines() {
     pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"
 }
 
-run_cases shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
+run_case() { "$1"; }
+run_cases 4 run_case shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
     resized_at_the_prompt resized_at_the_prompt_below_lines

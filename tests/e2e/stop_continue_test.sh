@@ -52,4 +52,5 @@ stopped_before_prompt_wait() {
     pass "a stop just before the prompt's wait: taken again on SIGCONT, one key ends it, 255"
 }
 
-run_cases stopped_and_continued stopped_before_prompt_wait
+run_case() { "$1"; }
+run_cases 2 run_case stopped_and_continued stopped_before_prompt_wait
