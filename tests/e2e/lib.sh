@@ -371,3 +371,16 @@ wait_for_write() {
     poll "$3" wrote_more "$1" "$2" || fail "pid $1 wrote nothing in $3 s"
 }
 wrote_more() { [ "$(bytes_written "$1")" -gt "$2" ]; }
+
+# expect_halted_by_key SECONDS WHAT: a run of SECONDS ended by a key: status 0, fewer
+# entries than SECONDS (HALTED_AT of them), the screen the model's with the key after the
+# last, the terminal restored as the model's.
+expect_halted_by_key() {
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "$2: status $(status)"
+    capture
+    HALTED_AT=$($SCREEN_PY counts "$WORK/capture" | wc -l)
+    [ "$HALTED_AT" -lt "$1" ] || fail "$2: the run ended by itself, not by the key"
+    expect_screen 80 25 --tail "$1" --key-at "$HALTED_AT"
+    expect_terminal_restored_as_model 25
+}

@@ -125,15 +125,8 @@ storm() {
     took=$((($(date +%s%N) - began) / 1000000))
     wait_for_write "$pid" "$wrote" 10
     tm send-keys -t "$PANE" x
-    wait_for_end 30
-    [ "$(status)" = 0 ] || fail "storm: status $(status)"
-    capture
-    local entries
-    entries=$($SCREEN_PY counts "$WORK/capture" | wc -l)
-    [ "$entries" -lt 30 ] || fail "storm: the run ended by itself, not by the key"
-    expect_screen 80 25 --tail 30 --key-at "$entries"
-    expect_terminal_restored_as_model 25
-    pass "100 resizes in ${took} ms, halted after entry $entries: screen equals the model, terminal restored"
+    expect_halted_by_key 30 storm
+    pass "100 resizes in ${took} ms, halted after entry $HALTED_AT: screen equals the model, terminal restored"
 }
 
 # Ended by a signal while the window is small, once krelo has written at that size: the

@@ -23,13 +23,7 @@ stopped_and_continued() {
     kill -CONT "$pid"
     poll 10 taken "$tty" || fail "after SIGSTOP and SIGCONT the terminal was not taken again"
     tm send-keys -t "$PANE" x
-    wait_for_end 20
-    [ "$(status)" = 0 ] || fail "after SIGSTOP and SIGCONT: status $(status)"
-    capture
-    entries=$($SCREEN_PY counts "$WORK/capture" | wc -l)
-    [ "$entries" -lt 20 ] || fail "after SIGSTOP and SIGCONT the key did not halt the run"
-    expect_screen 80 25 --tail 20 --key-at "$entries"
-    expect_terminal_restored_as_model 25
+    expect_halted_by_key 20 "after SIGSTOP and SIGCONT"
     pass "SIGSTOP and SIGCONT: taken again, redrawn, a key halts the run unechoed"
 }
 
