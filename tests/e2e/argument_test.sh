@@ -2,20 +2,36 @@
 # shows the fatal report and its prompt, waits for a key, ends with 255.
 source "$(dirname "$0")/lib.sh"
 
+# On the real clock: the one run in a pane that proves the real path, its screen the
+# model's for its counts, its entries a real second apart at least (each waits for a
+# second to begin, then counts a whole one; a load can only make the gap longer).
 start_krelo 80 25 2
+first=""
+second=""
+for _ in $(seq 600); do
+    ended=$([ -e "$WORK/status" ] && echo yes || echo no)
+    shown=$(tm capture-pane -p -t "$PANE")
+    [ -n "$first" ] || ! grep -qF '#  1 =' <<<"$shown" || first=$EPOCHREALTIME
+    ! grep -qF '#  2 =' <<<"$shown" || second=$EPOCHREALTIME
+    [ -z "$second" ] && [ "$ended" = no ] || break
+    sleep 0.05
+done
 wait_for_end 30
 [ "$(status)" = 0 ] || fail "krelo 2: status $(status)"
 expect_screen 80 25 --tail 2
 capture
 grep -q 'each of  2  seconds' "$WORK/capture" || fail "banner does not say 2"
 expect_terminal_restored 15 1 25
-pass "krelo 2: banner says 2, two entries, the average"
+[ -n "$first" ] && [ -n "$second" ] || fail "krelo 2: the entries were not seen one by one"
+awk -v a="$first" -v b="$second" 'BEGIN { exit !(b - a >= 1) }' ||
+    fail "krelo 2: the second entry came $(awk -v a="$first" -v b="$second" 'BEGIN { print b - a }') s after the first"
+pass "krelo 2: banner says 2, two entries a real second apart or more, the average"
 
 start_krelo 80 25 3.5%
 wait_for_text "Hit any key to return to system" 10
-sleep 1
-[ -e "$WORK/status" ] && fail "krelo 3.5% did not wait for a key"
+# Blocked in a wait with no time limit: it waits for a key.
 wait_for_prompt_wait
+[ -e "$WORK/status" ] && fail "krelo 3.5% did not wait for a key"
 tm send-keys -t "$PANE" Right
 wait_for_end 10
 [ "$(status)" = 255 ] || fail "krelo 3.5%: status $(status)"

@@ -8,14 +8,16 @@ skip_unless tic
 # A description with no cursor addressing at all.
 printf 'nocup|a terminal that cannot place its cursor,\n\tcols#80, lines#25, bel=^G, cr=\\r,\n' |
     tic -o "$WORK/terminfo" - 2>/dev/null || fail "tic could not build the test description"
+TERMINFO_DIR=$WORK/terminfo
 
-lines() {  # charset, then the environment
-    local charset=$1
-    shift
-    result=$(env "$@" python3 "$E2E_DIR/pty_run.py" "$KRELO" lines "$EXPECTED_SCREEN" "$charset") ||
-        fail "$* ${result#FAIL: }"
+# The runs are about lines and keys, not the real second: a clock ten times as fast.
+lines() {  # "charset environment..."
+    local words
+    read -r -a words <<<"$1"
+    result=$(env "${words[@]:1}" KRELO_TEST_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_SCALE=10 \
+        python3 "$E2E_DIR/pty_run.py" "$KRELO" lines "$EXPECTED_SCREEN" "${words[0]}") ||
+        fail "${words[*]:1} ${result#FAIL: }"
     echo "$result"
 }
-lines utf8 TERM=dumb
-lines ascii -u TERM LANG=C LC_ALL=C
-lines utf8 TERM=nocup TERMINFO="$WORK/terminfo"
+run_cases 3 lines "utf8 TERM=dumb" "ascii -u TERM LANG=C LC_ALL=C" \
+    "utf8 TERM=nocup TERMINFO=$TERMINFO_DIR"

@@ -25,6 +25,6 @@ halt_with() {
     pass "halt by $how"
 }
 
-for key in x Enter Escape C-c 'C-\' C-z C-s Right F1 SIGINT; do
-    halt_with "$key"
-done
+# On the real clock, where a key's late delivery has two seconds an entry of margin; the
+# keys at once, each in a pane of its own.
+run_cases 5 halt_with x Enter Escape C-c 'C-\' C-z C-s Right F1 SIGINT

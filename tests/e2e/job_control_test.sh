@@ -1,116 +1,116 @@
 # krelo under an interactive shell's job control: a background job neither takes nor
 # reads its terminal (with its report in a file it runs to its end; with the report on
 # the terminal it waits, stopped, for `fg`), and with standard input redirected the
-# terminal's Ctrl-C still interrupts the pipeline, halting krelo as a key would.
+# terminal's Ctrl-C still interrupts the pipeline, halting krelo as a key would. The
+# cases run at once. Where only the layout counts, krelo runs on the stepping clock;
+# where Ctrl-C must meet a run, on the scaled one, with a run far longer than the waits.
 source "$(dirname "$0")/lib.sh"
 skip_unless bash
 
-# shell W H: a fresh pane of W x H running an interactive bash, with job control.
-shell() {
-    tm kill-server >/dev/null 2>&1 || true
-    RUNS=$((RUNS + 1))
-    SOCKET=$SOCKET_BASE-$RUNS
-    rm -f "$WORK"/before "$WORK"/after "$WORK"/status "$WORK"/report
-    tm new-session -d -x "$1" -y "$2" -s "$PANE" \
-        "env -i PATH=$PATH TERM=screen LANG=$LANG LC_ALL=$LC_ALL PS1='$ ' bash --norc --noprofile -i"
-}
-
-# type_line TEXT: TEXT typed at the shell's prompt, then Enter.
-type_line() { tm send-keys -t "$PANE" -l "$1" && tm send-keys -t "$PANE" Enter; }
+STEPPED="$(step_clock_prefix 100000)$KRELO_COMMAND"
+SCALED="$(scale_clock_prefix 2)$KRELO_COMMAND"
 
 # The commands around a job: modes before and after, the status (all of a pipeline's),
 # then nothing more on the screen.
-before="stty -g > $WORK/before"
-after="echo \"\${PIPESTATUS[*]}\" > $WORK/status.tmp; stty -g > $WORK/after; mv $WORK/status.tmp $WORK/status; exec sleep 100000"
-
-# The pid of krelo once it runs in the pane's session.
-krelo_in_pane() {
-    local pid tries=0
-    until pid=$(pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x krelo); do
-        sleep 0.05
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "krelo did not start"
-    done
-    echo "$pid"
+before() { echo "stty -g > $WORK/before"; }
+after() {
+    echo "echo \"\${PIPESTATUS[*]}\" > $WORK/status.tmp; stty -g > $WORK/after; mv $WORK/status.tmp $WORK/status; exec sleep 100000"
+}
+# The shell's modes now, for a case whose job leaves the line before it ends.
+modes_after() {
+    type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
+    wait_for "$WORK/after" 5
 }
 
 # A background job with its report in a file: never stopped, the terminal untouched.
-shell 80 25
-type_line "$before; $KRELO_COMMAND 3 > $WORK/report & wait \$!; $after"
-wait_for_end 30
-[ "$(status)" = 0 ] || fail "krelo 3 > file &: status $(status) (150 is a stop for tty output)"
-cmp -s "$WORK/before" "$WORK/after" || fail "krelo 3 > file &: stty -g changed"
-tm capture-pane -p -t "$PANE" | grep -q Stopped && fail "krelo 3 > file &: the job was stopped"
-tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 > file &: the screen was taken"
-mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '=  %?[0-9,]+' | sed 's/=  %\{0,1\}//; s/,//g')
-"$EXPECTED_SCREEN" --stream --tail 3 "${counts[@]}" 2>/dev/null | cmp - "$WORK/report" ||
-    fail "krelo 3 > file &: the report differs from the model's"
-pass "krelo 3 > file &: runs to its end in the background, report complete, terminal untouched"
+report_in_file() {
+    interactive_shell 80 25
+    type_line "$(before); $STEPPED 3 > $WORK/report & wait \$!; $(after)"
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "krelo 3 > file &: status $(status) (150 is a stop for tty output)"
+    cmp -s "$WORK/before" "$WORK/after" || fail "krelo 3 > file &: stty -g changed"
+    tm capture-pane -p -t "$PANE" | grep -q Stopped && fail "krelo 3 > file &: the job was stopped"
+    tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 > file &: the screen was taken"
+    mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
+    "$EXPECTED_SCREEN" --stream --tail 3 "${counts[@]}" 2>/dev/null | cmp - "$WORK/report" ||
+        fail "krelo 3 > file &: the report differs from the model's"
+    pass "krelo 3 > file &: runs to its end in the background, report complete, terminal untouched"
+}
 
 # A background job with its report on the terminal: stopped until brought to the
 # foreground, then a normal run.
-shell 80 25
-type_line "$before; $KRELO_COMMAND 3 &"
-pid=$(krelo_in_pane)
-poll 15 is_stopped "$pid" || fail "krelo 3 &: not stopped in the background"
-tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 &: the screen was taken in the background"
-type_line "fg; $after"
-wait_for_end 30
-[ "$(status)" = 0 ] || fail "krelo 3 & then fg: status $(status)"
-expect_screen 80 25 --tail 3
-expect_terminal_restored_as_model 25
-pass "krelo 3 &: waits stopped for fg, then runs normally"
+report_on_terminal() {
+    interactive_shell 80 25
+    type_line "$(before); $STEPPED 3 &"
+    pid=$(krelo_pid)
+    poll 15 is_stopped "$pid" || fail "krelo 3 &: not stopped in the background"
+    tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "krelo 3 &: the screen was taken in the background"
+    type_line "fg; $(after)"
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "krelo 3 & then fg: status $(status)"
+    expect_screen 80 25 --tail 3
+    expect_terminal_restored_as_model 25
+    pass "krelo 3 &: waits stopped for fg, then runs normally"
+}
 
 # A background job no shell can bring to the foreground (its group orphaned): it cannot
 # wait for the foreground, so it runs to its end without the terminal. It starts once the
 # subshell is gone and the shell has the terminal back: until then its group is the
 # foreground one, whose terminal it may take.
-shell 80 25
-orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
-type_line "$before; ( sh -c '$orphaned; exec $KRELO_COMMAND 2' & )"
-pid=$(krelo_in_pane)
-poll 30 is_gone "$pid" || fail "(krelo 2 &): still there after 30 s"
-type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
-wait_for "$WORK/after" 5
-tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"
-cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 2 &): stty -g changed"
-pass "(krelo 2 &): an orphaned background job runs to its end without the terminal"
+orphaned_job() {
+    interactive_shell 80 25
+    orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
+    type_line "$(before); ( sh -c '$orphaned; exec $STEPPED 2' & )"
+    pid=$(krelo_pid)
+    poll 30 is_gone "$pid" || fail "(krelo 2 &): still there after 30 s"
+    modes_after
+    tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"
+    cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 2 &): stty -g changed"
+    pass "(krelo 2 &): an orphaned background job runs to its end without the terminal"
+}
 
 # Standard input a pipe: Ctrl-C ends the whole pipeline at once; krelo halts with 0. An
 # interactive shell drops the rest of a line whose job died of SIGINT, so krelo's status
-# is written from inside the pipeline.
-shell 80 25
-type_line "$before"
-type_line "sleep 100 | { $KRELO_COMMAND 10; echo \$? > $WORK/status; } | cat"
-wait_for_text "#  1 =" 20
-tm send-keys -t "$PANE" C-c
-wait_for_end 5
-[ "$(status)" = 0 ] || fail "sleep | krelo | cat, Ctrl-C: krelo's status $(status), want 0"
-for _ in $(seq 1 40); do
-    pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x 'sleep|cat' >/dev/null || break
-    sleep 0.05
-done
-pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x 'sleep|cat' >/dev/null &&
-    fail "sleep | krelo | cat, Ctrl-C: the pipeline still runs"
-type_line "stty -g > $WORK/after.tmp; mv $WORK/after.tmp $WORK/after"
-wait_for "$WORK/after" 5
-cmp -s "$WORK/before" "$WORK/after" || fail "sleep | krelo | cat, Ctrl-C: stty -g changed"
-pass "sleep 100 | krelo 10 | cat: Ctrl-C ends the pipeline, krelo's status 0"
+# is written from inside the pipeline. Left alone the run would last 10 s.
+pipeline_gone() { ! pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x 'sleep|cat' >/dev/null; }
+pipeline_interrupted() {
+    interactive_shell 80 25
+    type_line "$(before)"
+    type_line "sleep 100 | { $SCALED 10; echo \$? > $WORK/status; } | cat"
+    wait_for_text "#  1 =" 20
+    tm send-keys -t "$PANE" C-c
+    wait_for_end 5
+    [ "$(status)" = 0 ] || fail "sleep | krelo | cat, Ctrl-C: krelo's status $(status), want 0"
+    poll 2 pipeline_gone || fail "sleep | krelo | cat, Ctrl-C: the pipeline still runs"
+    modes_after
+    cmp -s "$WORK/before" "$WORK/after" || fail "sleep | krelo | cat, Ctrl-C: stty -g changed"
+    pass "sleep 100 | krelo 10 | cat: Ctrl-C ends the pipeline, krelo's status 0"
+}
 
 # Standard input a pipe that stays open, the report on the terminal: Ctrl-C halts the
-# run after the current entry with the halting line, status 0.
-shell 80 25
-mkfifo "$WORK/input"
-exec 4<>"$WORK/input"
-type_line "$before; $KRELO_COMMAND 10 < $WORK/input; $after"
-wait_for_text "pressing any key" 20
-tm send-keys -t "$PANE" C-c
-wait_for_end 5
-exec 4>&-
-[ "$(status)" = 0 ] || fail "krelo < pipe, Ctrl-C: status $(status), want 0"
-capture
-mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
-[ "${#counts[@]}" = 1 ] || fail "krelo < pipe, Ctrl-C: ${#counts[@]} entries, want 1"
-expect_screen 80 25 --tail 10 --key-at 1
-expect_terminal_restored 11 1 25
-pass "krelo 10 < pipe: Ctrl-C halts after the entry with the halting line, status 0"
+# run after the current entry with the halting line, status 0. Left alone the run would
+# last 10 s.
+open_pipe_interrupted() {
+    interactive_shell 80 25
+    mkfifo "$WORK/input"
+    exec 4<>"$WORK/input"
+    type_line "$(before); $SCALED 10 < $WORK/input; $(after)"
+    wait_for_text "pressing any key" 20
+    tm send-keys -t "$PANE" C-c
+    capture
+    [ -z "$($SCREEN_PY counts "$WORK/capture")" ] ||
+        fail "krelo < pipe: Ctrl-C came after the first second, not during it"
+    wait_for_end 5
+    exec 4>&-
+    [ "$(status)" = 0 ] || fail "krelo < pipe, Ctrl-C: status $(status), want 0"
+    capture
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+    [ "${#counts[@]}" = 1 ] || fail "krelo < pipe, Ctrl-C: ${#counts[@]} entries, want 1"
+    expect_screen 80 25 --tail 10 --key-at 1
+    expect_terminal_restored 11 1 25
+    pass "krelo 10 < pipe: Ctrl-C halts after the entry with the halting line, status 0"
+}
+
+run_case() { "$1"; }
+run_cases 5 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
+    open_pipe_interrupted

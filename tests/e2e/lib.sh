@@ -15,6 +15,7 @@ SOCKET_BASE=krelo-e2e-$$-$RANDOM
 SOCKET=$SOCKET_BASE-0
 PANE=t
 RUNS=0
+CASES=0
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # The terminals the scripts make are xterm-like, whatever the caller's is (CI has none):
@@ -70,9 +71,9 @@ skip_unless tmux python3 pgrep:procps ps:procps
 wait_for() {
     local file=$1 limit=$2 waited=0
     while [ ! -e "$file" ]; do
-        sleep 0.1
+        sleep 0.02
         waited=$((waited + 1))
-        [ "$waited" -lt $((limit * 10)) ] || fail "timed out after ${limit}s waiting for $file"
+        [ "$waited" -lt $((limit * 50)) ] || fail "timed out after ${limit}s waiting for $file"
     done
 }
 
@@ -86,11 +87,77 @@ step_clock_prefix() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 
+# scale_clock_prefix K: the words that run krelo on a time of day running K times as
+# fast as the real one (the same tool): a measured second lasts 1/K of a real second,
+# and a signal, key or resize sent while the run is in second 2 still meets a run that
+# reads the clock as it would.
+scale_clock_prefix() {
+    [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
+    printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_SCALE="$1" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
+# clock_words: CLOCK_WORDS gets the words that put krelo on the clock CLOCK_STEP_NS or
+# CLOCK_SCALE chooses (none for the real clock), for runs outside a pane:
+#   clock_words; setsid -w "${CLOCK_WORDS[@]}" "${RUN_KRELO[@]}" ARG...
+clock_words() {
+    CLOCK_WORDS=()
+    local asan="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    if [ -n "${CLOCK_STEP_NS:-}" ] || [ -n "${CLOCK_SCALE:-}" ]; then
+        [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
+        CLOCK_WORDS=(env LD_PRELOAD="$STEP_CLOCK" "$asan")
+    fi
+    if [ -n "${CLOCK_STEP_NS:-}" ]; then
+        CLOCK_WORDS+=(KRELO_CLOCK_STEP_NS="$CLOCK_STEP_NS")
+    elif [ -n "${CLOCK_SCALE:-}" ]; then
+        CLOCK_WORDS+=(KRELO_CLOCK_SCALE="$CLOCK_SCALE")
+    fi
+}
+
+# run_cases JOBS FUNCTION ARG...: FUNCTION ARG for every ARG, at most JOBS at a time,
+# each in a subshell with a $WORK and tmux servers of its own (start_krelo and the rest
+# work there as in the script); each case's output is shown in the order of the ARGs, and
+# the script fails when one of them failed.
+run_cases() {
+    local jobs=$1 function=$2
+    shift 2
+    local index failed=0 running=0 logs=()
+    for argument in "$@"; do
+        CASES=$((CASES + 1))
+        index=$CASES
+        local case_work=$WORK/case$index
+        mkdir "$case_work"
+        logs+=("$case_work.log")
+        (
+            WORK=$case_work
+            SOCKET_BASE=$SOCKET_BASE-case$index
+            SOCKET=$SOCKET_BASE-0
+            RUNS=0
+            IDLE_PID=
+            trap 'tm kill-server >/dev/null 2>&1 || true
+                [ -z "$IDLE_PID" ] || kill "$IDLE_PID" 2>/dev/null || true' EXIT
+            "$function" "$argument"
+        ) >"$case_work.log" 2>&1 &
+        running=$((running + 1))
+        if [ "$running" -ge "$jobs" ]; then
+            wait -n || failed=1
+            running=$((running - 1))
+        fi
+    done
+    while [ "$running" -gt 0 ]; do
+        wait -n || failed=1
+        running=$((running - 1))
+    done
+    cat "${logs[@]}"
+    [ "$failed" = 0 ] || fail "$function: a case failed (above)"
+}
+
 # start_krelo W H [ARG...]: a fresh pane of W x H running krelo with the arguments;
 # $WORK/before and $WORK/after get `stty -g`, $WORK/status the exit status. REDIRECT, when
 # set, is appended to krelo's command line (e.g. "> file"). JOB_CONTROL=1 runs krelo as a
 # foreground job of its own, so that stop signals reach it as under an interactive shell.
-# CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix).
+# CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix), CLOCK_SCALE=K on
+# the scaled one (scale_clock_prefix).
 start_krelo() {
     local width=$1 height=$2
     shift 2
@@ -105,6 +172,7 @@ start_krelo() {
         echo "stty -g > $WORK/before"
         [ -n "${JOB_CONTROL:-}" ] && printf '%q ' python3 "$E2E_DIR/foreground.py"
         [ -n "${CLOCK_STEP_NS:-}" ] && step_clock_prefix "$CLOCK_STEP_NS"
+        [ -n "${CLOCK_SCALE:-}" ] && scale_clock_prefix "$CLOCK_SCALE"
         if [ "$KRELO" = "${RUN_KRELO[-1]}" ]; then
             printf '%q ' "${RUN_KRELO[@]}" "$@"
         else
@@ -136,9 +204,9 @@ krelo_pid() {
 wait_for_text() {
     local text=$1 limit=$2 waited=0
     until tm capture-pane -p -t "$PANE" | grep -qF -- "$text"; do
-        sleep 0.1
+        sleep 0.05
         waited=$((waited + 1))
-        [ "$waited" -lt $((limit * 10)) ] || {
+        [ "$waited" -lt $((limit * 20)) ] || {
             tm capture-pane -p -t "$PANE" >&2
             fail "timed out waiting for '$text'"
         }
@@ -233,12 +301,13 @@ expect_terminal_restored() {
 }
 
 # The terminal restored, after a run cut short, with the cursor where the writer stood:
-# just after the last entry shown, or at the start of row 9 before the first.
+# just after the last entry shown, at the start of the next row when that entry ended past
+# column 48 (where a row takes no more entries), or at the start of row 9 before the first.
 expect_restored_at_writer() {
     local row column
     read -r row column < <(tm capture-pane -p -t "$PANE" | awk '
         /^   # / { row = NR; column = length($0) + 1 }
-        END { if (row) print row, column; else print 9, 1 }')
+        END { if (!row) print 9, 1; else if (column > 49) print row + 1, 1; else print row, column }')
     expect_terminal_restored "$row" "$column" 25
 }
 
@@ -272,4 +341,46 @@ expect_terminal_restored_as_model() {
     local height=$1
     read -r row column <"$WORK/model_end"
     expect_terminal_restored "$row" "$column" "$height"
+}
+
+# ---- Interactive shells and krelo's writes (the job-control and resize scripts)
+
+# interactive_shell W H: a fresh pane of W x H running an interactive bash with job
+# control; $WORK/before, after, status and report removed.
+interactive_shell() {
+    tm kill-server >/dev/null 2>&1 || true
+    RUNS=$((RUNS + 1))
+    SOCKET=$SOCKET_BASE-$RUNS
+    rm -f "$WORK"/before "$WORK"/after "$WORK"/status "$WORK"/report
+    tm new-session -d -x "$1" -y "$2" -s "$PANE" \
+        "env -i PATH=$PATH TERM=screen LANG=$LANG LC_ALL=$LC_ALL PS1='$ ' bash --norc --noprofile -i"
+}
+
+# type_line TEXT: TEXT typed at the shell's prompt, then Enter.
+type_line() { tm send-keys -t "$PANE" -l "$1" && tm send-keys -t "$PANE" Enter; }
+
+# now_ns: the time of day in nanoseconds.
+now_ns() { date +%s%N; }
+
+# bytes_written PID: what the process has written so far, in bytes (all descriptors).
+bytes_written() { awk '$1 == "wchar:" { print $2 }' "/proc/$1/io"; }
+
+# wait_for_write PID BYTES SECONDS: until the process has written more than BYTES, the
+# sign that it passed a point where it writes (a repaint after a resize, say).
+wait_for_write() {
+    poll "$3" wrote_more "$1" "$2" || fail "pid $1 wrote nothing in $3 s"
+}
+wrote_more() { [ "$(bytes_written "$1")" -gt "$2" ]; }
+
+# expect_halted_by_key SECONDS WHAT: a run of SECONDS ended by a key: status 0, fewer
+# entries than SECONDS (HALTED_AT of them), the screen the model's with the key after the
+# last, the terminal restored as the model's.
+expect_halted_by_key() {
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "$2: status $(status)"
+    capture
+    HALTED_AT=$($SCREEN_PY counts "$WORK/capture" | wc -l)
+    [ "$HALTED_AT" -lt "$1" ] || fail "$2: the run ended by itself, not by the key"
+    expect_screen 80 25 --tail "$1" --key-at "$HALTED_AT"
+    expect_terminal_restored_as_model 25
 }

@@ -78,7 +78,7 @@ def start(setup, argv):
             os.dup2(stdin, 0)
             os.dup2(slave, 1)
             os.dup2(slave, 2)
-            os.execv(argv[0], argv)
+            os.execvp(argv[0], argv)
         os.write(pid_w, str(child).encode() + b"\n")
         if setup == "taken-away":
             os.read(to_leader_r, 1)

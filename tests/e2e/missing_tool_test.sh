@@ -11,13 +11,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A PATH of every command of this machine but the hidden ones.
+# One ln for each folder (one a command would take seconds): /usr/bin's first, then
+# those of /usr/sbin it lacks (ln refuses the names already there), then the hidden ones
+# taken away.
 path_without() {  # dir hidden...
     local dir=$1 name
     shift
     mkdir -p "$dir"
-    for tool in /usr/bin/* /usr/sbin/*; do
-        name=${tool##*/}
-        [[ " $* " == *" $name "* ]] || [ -e "$dir/$name" ] || ln -s "$tool" "$dir/$name"
+    ln -s /usr/bin/* "$dir/"
+    ln -s /usr/sbin/* "$dir/" 2>/dev/null || true
+    for name in "$@"; do
+        rm -f "$dir/$name"
     done
 }
 path_without "$work/no-tmux" tmux

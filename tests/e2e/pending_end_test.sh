@@ -5,15 +5,16 @@
 source "$(dirname "$0")/lib.sh"
 
 # run_then_mark W STEP ARG...: krelo with the stepping clock (and INPUT, when set, as
-# its standard input), then, a second after it ended (when $WORK/ended appears), an X
-# from the shell, wherever the terminal puts it.
+# its standard input), then, once it ended ($WORK/ended) and the test has looked at the
+# screen ($WORK/mark), an X from the shell, wherever the terminal puts it.
 run_then_mark() {
     local width=$1 step=$2
     shift 2
     local run
     run=$(step_clock_prefix "$step"; printf '%q ' "${RUN_KRELO[@]}" "$@")${INPUT:+ < $INPUT}
-    rm -f "$WORK/ended"
-    KRELO=sh start_krelo "$width" 25 -c "$run; s=\$?; touch $WORK/ended; sleep 1; printf X; exit \$s"
+    rm -f "$WORK/ended" "$WORK/mark"
+    KRELO=sh start_krelo "$width" 25 -c "$run; s=\$?; touch $WORK/ended; i=0; \
+while [ ! -e $WORK/mark ] && [ \$i -lt 1000 ]; do sleep 0.02; i=\$((i + 1)); done; printf X; exit \$s"
 }
 
 # After the end: the X alone on the row after the last entry, which is whole; before
@@ -27,6 +28,7 @@ expect_pending_end() {  # width entry tool-arguments...
     state=$(cursor_state)
     capture
     cp "$WORK/capture" "$WORK/capture.before_mark"
+    touch "$WORK/mark"
     wait_for_end 10
     cmp -s "$WORK/before" "$WORK/after" || fail "stty -g changed"
     tm capture-pane -p -t "$PANE" | sed 's/ *$//' >"$WORK/rows"

@@ -12,6 +12,9 @@ the test controls. Prints what went wrong and exits 1, or exits 0.
                                     TERMINFO as given): a key halts a run, a fatal report
                                     waits for its key; each byte stream, with no escape
                                     sequence, equals MODEL's stream in CHARSET (utf8, ascii)
+
+KRELO_TEST_PRELOAD, when set, is preloaded into krelo only (the test clock: its
+KRELO_CLOCK_* settings come through the environment).
 """
 import fcntl
 import os
@@ -29,6 +32,8 @@ import time
 
 # The number of write on each machine (ELF e_machine): x86-64, i386, aarch64, arm.
 WRITE_CALL = {62: 1, 3: 4, 183: 64, 40: 4}
+# And of ppoll (on 32-bit machines also ppoll_time64, which a 64-bit time_t calls).
+PPOLL_CALLS = {62: ["271"], 3: ["309", "414"], 183: ["73"], 40: ["336", "414"]}
 
 # KRELO_EMULATOR, when set, is a command prefix that runs krelo (qemu-user).
 EMULATOR = shlex.split(os.environ.get("KRELO_EMULATOR", ""))
@@ -68,6 +73,11 @@ class Run:
                     os.chdir(cwd)
                 if core:
                     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY,) * 2)
+                preload = os.environ.get("KRELO_TEST_PRELOAD")
+                if preload:
+                    os.environ["LD_PRELOAD"] = preload
+                    options = os.environ.get("ASAN_OPTIONS")
+                    os.environ["ASAN_OPTIONS"] = (options + ":" if options else "") + "verify_asan_link_order=0"
                 command = EMULATOR + [krelo] + args
                 os.execvp(command[0], command)
             finally:
@@ -108,6 +118,35 @@ class Run:
         if self.status is None:
             os.kill(self.pid, signal.SIGKILL)
             self.ended(5)
+
+    def in_prompt_wait(self):
+        """Whether krelo blocks in a ppoll with no time limit, the prompt's wait for a key;
+        None where /proc cannot tell."""
+        try:
+            numbers = PPOLL_CALLS[machine(self.pid)]
+            with open("/proc/%d/syscall" % self.pid) as f:
+                fields = f.read().split()
+            return fields[0] in numbers and fields[3] == "0x0"
+        except (OSError, IndexError, struct.error):
+            return False
+        except KeyError:
+            return None
+
+    def wait_for_prompt_wait(self, seconds):
+        """The prompt drops keys typed before its wait, which on a busy machine may begin
+        well after the prompt shows: until krelo blocks in it (a pause where /proc
+        cannot tell)."""
+        limit = time.monotonic() + seconds
+        while True:
+            waiting = self.in_prompt_wait()
+            if waiting is None:
+                time.sleep(1)
+                return
+            if waiting:
+                return
+            if time.monotonic() > limit or self.ended(0):
+                fail("krelo did not come to the prompt's wait")
+            time.sleep(0.02)
 
     def blocked_in_write(self):
         try:
@@ -219,23 +258,24 @@ def as_terminal_shows(stream, charset):
 
 
 def lines(krelo, model, charset):
-    run = Run(krelo, ["3"])
+    # Long enough that the key comes well before the end on a scaled clock too.
+    run = Run(krelo, ["30"])
     run.read_until(b"#  1 =", 20)
     os.write(run.master, b"x")
     run.drain(20)
     run.kill()
     if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
         fail("lines, key: status %#x" % run.status)
-    counts = [c.replace(b",", b"").decode() for c in re.findall(rb"=  %?([0-9,]+)", run.output)]
-    if len(counts) >= 3:
+    counts = [c.replace(b",", b"").decode() for c in re.findall(rb"= +%?([0-9,]+)", run.output)]
+    if len(counts) >= 30:
         fail("lines: the key did not halt the run: %r" % run.output)
-    want = subprocess.run([model, "--stream", "--tail", "3", "--key-at", str(len(counts))] + counts,
+    want = subprocess.run([model, "--stream", "--tail", "30", "--key-at", str(len(counts))] + counts,
                           capture_output=True).stdout
     expect_lines(run, as_terminal_shows(want, charset), "run halted by a key")
 
     run = Run(krelo, ["3.5%"])
     run.read_until(b"Hit any key to return to system", 20)
-    time.sleep(1)  # the prompt drops keys typed before its wait
+    run.wait_for_prompt_wait(10)
     os.write(run.master, b"x")
     run.drain(20)
     run.kill()

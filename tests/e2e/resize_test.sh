@@ -1,14 +1,16 @@
 # A window resized during a run: krelo repaints it from its model, clipped to the
 # window, and nothing wraps at a narrower edge. Once the window is back at the model's
 # size the whole screen, characters and colours, equals the model; a window left larger
-# shows the model and the terminal's own blank beyond it.
+# shows the model and the terminal's own blank beyond it. The cases run at once, those
+# that resize a run on a clock two or four times as fast as the real one: a second of
+# the run lasts half or a quarter of a real one.
 source "$(dirname "$0")/lib.sh"
 
 resize() { tm resize-window -t "$PANE" -x "$1" -y "$2"; }
 
 # A failure shows the pane as it stands.
 fail() {
-    tm capture-pane -p -t "$PANE" >&2 || true
+    tm capture-pane -p -t "$PANE" >&2 2>/dev/null || true
     echo "FAIL: $*" >&2
     exit 1
 }
@@ -47,27 +49,34 @@ sys.exit(1 if bad else 0)
 PY
 }
 
-# Shrunk during the run and put back; grown and put back, with the shell's lines in the
-# history for the terminal to pull back into view; shrunk to a quarter of the screen
-# during the first second and put back. Each the whole screen as the model.
-for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
-    size=${case%% *}
-    when=${case#* }
+# resized_and_put_back SIZE WHEN SCALE: resized to SIZE once entry 2 shows (after) or
+# during the first second (early), kept there until two entries more show in it, put
+# back; on a clock SCALE times as fast. Shrunk and put back; grown and put back, with
+# the shell's lines in the history for the terminal to pull back into view; shrunk to a
+# quarter of the screen during the first second and put back. Each the whole screen as
+# the model.
+resized_and_put_back() {
+    local size=$1 when=$2 scale=$3 width=${1%x*} height=${1#*x} later
     if [ "$size" = 100x30 ]; then
-        KRELO=sh start_krelo 80 25 -c "seq 50; exec $(printf '%q ' "${RUN_KRELO[@]}") 6"
+        KRELO=sh CLOCK_SCALE=$scale start_krelo 80 25 -c "seq 50; exec $(printf '%q ' "${RUN_KRELO[@]}") 6"
     else
-        start_krelo 80 25 6
+        CLOCK_SCALE=$scale start_krelo 80 25 6
     fi
     if [ "$when" = early ]; then
         # The banner out, the first second being measured.
         wait_for_text "pressing any key" 20
-        resize "${size%x*}" "${size#*x}"
+        resize "$width" "$height"
+        capture
+        [ -z "$($SCREEN_PY counts "$WORK/capture")" ] || fail "$size $when: resized after the first second"
+        later="#  2 ="
     else
-        wait_for_text "${when#after:}" 20
+        wait_for_text "#  2 =" 20
         expect_margins 0 "during the run"
-        resize "${size%x*}" "${size#*x}"
+        resize "$width" "$height"
+        later="#  4 ="
     fi
-    sleep 2
+    wait_for_text "$later" 20
+    [ ! -e "$WORK/status" ] || fail "$size $when: the run ended before it was put back"
     resize 80 25
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "$size $when: status $(status)"
@@ -75,85 +84,119 @@ for case in "60x20 after:#  2 =" "100x30 after:#  2 =" "40x10 early"; do
     expect_terminal_restored_as_model 25
     expect_margins 1 "after the run"
     pass "resized to $size $when and put back: screen equals the model, terminal restored"
-done
+}
+shrunk_after() { resized_and_put_back 60x20 after 2; }
+grown_after() { resized_and_put_back 100x30 after 2; }
+shrunk_early() { resized_and_put_back 40x10 early 2; }
 
 # Grown to the end: the model at the top left, the terminal's blank beyond it. Narrowed
 # again after the end, a terminal that rewraps lines keeps the report as it is.
-start_krelo 80 25 3
-wait_for_text "#  1 =" 20
-resize 100 30
-wait_for_end 30
-[ "$(status)" = 0 ] || fail "grown: status $(status)"
-expect_run_screen 3 80 25
-expect_blank_beyond 80 25 100 30
-expect_terminal_restored_as_model 30
-resize 80 25
-expect_run_screen 3 80 25
-pass "grown to 100x30 to the end: the model, blank beyond it; put back after the end, unchanged"
+grown_to_end() {
+    CLOCK_SCALE=2 start_krelo 80 25 3
+    wait_for_text "#  1 =" 20
+    resize 100 30
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "grown: status $(status)"
+    expect_run_screen 3 80 25
+    expect_blank_beyond 80 25 100 30
+    expect_terminal_restored_as_model 30
+    resize 80 25
+    expect_run_screen 3 80 25
+    pass "grown to 100x30 to the end: the model, blank beyond it; put back after the end, unchanged"
+}
 
-# A storm of 100 resizes in about 2 s, the count phases among them.
-start_krelo 80 25 5
-wait_for_text "#  1 =" 20
-sizes=(60x20 100x30 40x10 81x26 79x24 132x43 20x5 80x25)
-began=$(date +%s%N)
-for i in $(seq 0 99); do
-    size=${sizes[i % ${#sizes[@]}]}
-    resize "${size%x*}" "${size#*x}"
-    sleep 0.01
-done
-resize 80 25
-took=$((($(date +%s%N) - began) / 1000000))
-wait_for_end 30
-[ "$(status)" = 0 ] || fail "storm: status $(status)"
-expect_run_screen 5 80 25
-expect_terminal_restored_as_model 25
-pass "100 resizes in ${took} ms: screen equals the model, terminal restored"
+# A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
+# times as fast; once krelo has written at the size put back, a key halts the run, which
+# left alone would last 15 s.
+storm() {
+    CLOCK_SCALE=4 start_krelo 80 25 30
+    wait_for_text "#  1 =" 20
+    local sizes=(60x20 100x30 40x10 81x26 79x24 132x43 20x5 80x25) size began took i pid wrote
+    pid=$(krelo_pid)
+    began=$(date +%s%N)
+    for i in $(seq 0 99); do
+        size=${sizes[i % ${#sizes[@]}]}
+        resize "${size%x*}" "${size#*x}"
+        sleep 0.01
+    done
+    [ ! -e "$WORK/status" ] || fail "storm: the run ended during the storm"
+    wrote=$(bytes_written "$pid")
+    resize 80 25
+    took=$((($(date +%s%N) - began) / 1000000))
+    wait_for_write "$pid" "$wrote" 10
+    tm send-keys -t "$PANE" x
+    expect_halted_by_key 30 storm
+    pass "100 resizes in ${took} ms, halted after entry $HALTED_AT: screen equals the model, terminal restored"
+}
 
-# Ended by a signal while the window is small: the restore prepared for it puts the
-# margins back with the rest.
-start_krelo 80 25 5
-wait_for_text "#  1 =" 20
-resize 50 15
-sleep 1
-kill -TERM "$(krelo_pid)"
-wait_for_end 10
-[ "$(status)" = 143 ] || fail "SIGTERM while small: status $(status)"
-cmp -s "$WORK/before" "$WORK/after" || fail "SIGTERM while small: stty -g changed"
-expect_margins 1 "after SIGTERM"
-[ "$(cursor_state | cut -d' ' -f1,4)" = "1 0,14" ] || fail "SIGTERM while small: cursor/region $(cursor_state)"
-pass "SIGTERM while the window is small: modes, margins, cursor and region given back"
+# Ended by a signal while the window is small, once krelo has written at that size: the
+# restore prepared for it puts the margins back with the rest.
+signal_while_small() {
+    CLOCK_SCALE=4 start_krelo 80 25 10
+    wait_for_text "#  1 =" 20
+    resize 50 15
+    wait_for_text "#  2 =" 20
+    kill -TERM "$(krelo_pid)"
+    wait_for_end 10
+    [ "$(status)" = 143 ] || fail "SIGTERM while small: status $(status)"
+    cmp -s "$WORK/before" "$WORK/after" || fail "SIGTERM while small: stty -g changed"
+    expect_margins 1 "after SIGTERM"
+    [ "$(cursor_state | cut -d' ' -f1,4)" = "1 0,14" ] || fail "SIGTERM while small: cursor/region $(cursor_state)"
+    pass "SIGTERM while the window is small: modes, margins, cursor and region given back"
+}
+
+# resized_at_prompt PID: shrunk to 50x12 and put back, each once krelo has written since
+# (repainted at that size).
+resized_at_prompt() {
+    local wrote
+    wrote=$(bytes_written "$1")
+    resize 50 12
+    wait_for_write "$1" "$wrote" 10
+    wrote=$(bytes_written "$1")
+    resize 80 25
+    wait_for_write "$1" "$wrote" 10
+}
 
 # Resized while the fatal report's prompt waits: repainted as it stands.
-start_krelo 80 25 0.5
-wait_for_text "Hit any key to return to system" 20
-wait_for_prompt_wait
-resize 50 12
-sleep 1
-resize 80 25
-sleep 1
-capture
-sed 's/[0-9A-F]\{4\}:[0-9A-F]\{4\}/0001:2345/' "$WORK/capture" >"$WORK/capture.masked"
-"$EXPECTED_SCREEN" --size 80 25 --tail 0.5 >"$WORK/cells" 2>"$WORK/model_log"
-$SCREEN_PY compare "$WORK/capture.masked" "$WORK/cells" 80 25 ||
-    fail "the prompt's screen after a resize differs from the model"
-tm send-keys -t "$PANE" x
-expect_prompt_answered "resized at the prompt"
-pass "resized during the fatal report's prompt: repainted as it stands"
+prompt_is_model() {
+    capture
+    sed 's/[0-9A-F]\{4\}:[0-9A-F]\{4\}/0001:2345/' "$WORK/capture" >"$WORK/capture.masked"
+    $SCREEN_PY compare "$WORK/capture.masked" "$WORK/cells" 80 25 "$@"
+}
+resized_at_the_prompt() {
+    start_krelo 80 25 0.5
+    wait_for_text "Hit any key to return to system" 20
+    wait_for_prompt_wait
+    resized_at_prompt "$(krelo_pid)"
+    "$EXPECTED_SCREEN" --size 80 25 --tail 0.5 >"$WORK/cells" 2>"$WORK/model_log"
+    # The repaint may still be going out.
+    poll 10 prompt_is_model >/dev/null || prompt_is_model ||
+        fail "the prompt's screen after a resize differs from the model"
+    tm send-keys -t "$PANE" x
+    expect_prompt_answered "resized at the prompt"
+    pass "resized during the fatal report's prompt: repainted as it stands"
+}
 
 # A report before the clearing, below the shell's lines: after a resize at the prompt the
 # report is repainted, and the shell's lines, which krelo never knew, stay as the
 # terminal keeps them.
-KRELO=sh start_krelo 80 25 -c "seq 60; exec $(printf '%q ' "${RUN_KRELO[@]}") 3.5%"
-wait_for_text "Hit any key to return to system" 20
-wait_for_prompt_wait
-tm capture-pane -p -e -t "$PANE" >"$WORK/before_resize"
-resize 50 12
-sleep 1
-resize 80 25
-sleep 1
-tm capture-pane -p -e -t "$PANE" >"$WORK/after_resize"
-diff "$WORK/before_resize" "$WORK/after_resize" >&2 ||
-    fail "the screen after a resize at the prompt differs from the screen before it"
-tm send-keys -t "$PANE" x
-expect_prompt_answered "resized at the prompt below the shell's lines"
-pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"
+screen_as_before() {
+    tm capture-pane -p -e -t "$PANE" >"$WORK/after_resize"
+    diff "$WORK/before_resize" "$WORK/after_resize" "$@"
+}
+resized_at_the_prompt_below_lines() {
+    KRELO=sh start_krelo 80 25 -c "seq 60; exec $(printf '%q ' "${RUN_KRELO[@]}") 3.5%"
+    wait_for_text "Hit any key to return to system" 20
+    wait_for_prompt_wait
+    tm capture-pane -p -e -t "$PANE" >"$WORK/before_resize"
+    resized_at_prompt "$(krelo_pid)"
+    poll 10 screen_as_before >/dev/null || screen_as_before >&2 ||
+        fail "the screen after a resize at the prompt differs from the screen before it"
+    tm send-keys -t "$PANE" x
+    expect_prompt_answered "resized at the prompt below the shell's lines"
+    pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"
+}
+
+run_case() { "$1"; }
+run_cases 4 run_case shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
+    resized_at_the_prompt resized_at_the_prompt_below_lines

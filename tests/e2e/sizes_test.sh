@@ -20,10 +20,12 @@ expect_small_screen() {
     fail "${width}x$height: screen differs from the model"
 }
 
-for size in 40x25 80x50 132x43 20x5 3x2; do
+# On a clock ten times as fast: the counts keep the width today's machines give them.
+size_case() {
+    local size=$1
     width=${size%x*}
     height=${size#*x}
-    start_krelo "$width" "$height" 2
+    CLOCK_SCALE=10 start_krelo "$width" "$height" 2
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "$size: status $(status)"
     if [ "$height" -ge 20 ]; then
@@ -33,4 +35,5 @@ for size in 40x25 80x50 132x43 20x5 3x2; do
     fi
     expect_terminal_restored_as_model "$height"
     pass "$size: screen equals the model, terminal restored"
-done
+}
+run_cases 5 size_case 40x25 80x50 132x43 20x5 3x2

@@ -2,7 +2,9 @@
 # restored afterwards; the file holds the report.
 source "$(dirname "$0")/lib.sh"
 
-REDIRECT="> $WORK/report" start_krelo 80 25 2
+# On the stepping clock (100,000 a second, a count that fills its field): the point is
+# the screen and the file, not the real second.
+REDIRECT="> $WORK/report" CLOCK_STEP_NS=10000 start_krelo 80 25 2
 wait_for_end 30
 [ "$(status)" = 0 ] || fail "status $(status)"
 capture

@@ -25,12 +25,17 @@ expect_stream() {
 }
 
 # Every run here has no controlling terminal (setsid): with its streams redirected, krelo
-# must not reach the terminal of whoever runs the tests through /dev/tty.
+# must not reach the terminal of whoever runs the tests through /dev/tty. Their point is
+# the stream, not the real second: they run on the stepping clock (100,000 a second, a
+# count that fills its field), all but the one that watches entries arrive as they are
+# measured.
+CLOCK_STEP_NS=10000
 run() { # run STATUS_WANTED ARGS... ; output in $WORK/out, stdin as given by the caller
     local want=$1
     shift
     local got=0
-    setsid -w "${RUN_KRELO[@]}" "$@" >"$WORK/out" || got=$?
+    clock_words
+    setsid -w "${CLOCK_WORDS[@]}" "${RUN_KRELO[@]}" "$@" >"$WORK/out" || got=$?
     [ "$got" = "$want" ] || fail "krelo $*: status $got, want $want"
 }
 
@@ -83,25 +88,41 @@ expect_stream "$WORK/nohup_out" --tail 3 --input-open
 pass "nohup krelo 3 > file from a terminal: all entries and the average"
 
 # Each entry reaches the file before the next second is measured. The file is there
-# before krelo starts, so the first look never races the shell's redirection.
+# before krelo starts, so the first look never races the shell's redirection. This run
+# is on the real clock: its entries come one per two real seconds, and its stream equals
+# the model's for the counts it printed.
 : >"$WORK/live"
-setsid -w "${RUN_KRELO[@]}" 3 <&3 >"$WORK/live" &
+setsid -w "${RUN_KRELO[@]}" 2 <&3 >"$WORK/live" &
 live=$!
 seen=""
+first=""
+second=""
+# Whether it still runs is asked before the file is read: the last entry and the end
+# come together, and the look after the end still sees that entry.
 for _ in $(seq 1 400); do
+    running=yes
+    kill -0 "$live" 2>/dev/null || running=no
     n=$(counts_of "$WORK/live" | wc -l)
     case "$n" in 1 | 2) seen="$seen$n" ;; esac
-    kill -0 "$live" 2>/dev/null || break
+    [ "$n" -lt 1 ] || [ -n "$first" ] || first=$EPOCHREALTIME
+    [ "$n" -lt 2 ] || [ -n "$second" ] || second=$EPOCHREALTIME
+    [ "$running" = yes ] || break
     sleep 0.05
 done
 wait "$live" || fail "live run failed"
 case "$seen" in *1*2*) ;; *) fail "entries did not arrive one by one (saw '$seen')" ;; esac
+# Each entry waits for a second to start, then counts a whole one: a load can only make
+# the gap longer than a real second.
+awk -v a="$first" -v b="$second" 'BEGIN { exit !(b - a >= 1) }' ||
+    fail "the second entry came $(awk -v a="$first" -v b="$second" 'BEGIN { print b - a }') s after the first, less than a real second"
+expect_stream "$WORK/live" --tail 2 --input-open
 pass "entries reach the file as they are measured"
 
 # Failed writes are ignored: no signal, status 0.
 run 0 2 <&3 >/dev/full
 status=0
-setsid -w "${RUN_KRELO[@]}" 2 <&3 | head -c 20 >"$WORK/head" || true
+clock_words
+setsid -w "${CLOCK_WORDS[@]}" "${RUN_KRELO[@]}" 2 <&3 | head -c 20 >"$WORK/head" || true
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || fail "closed pipe: status $status"
 [ "$(wc -c <"$WORK/head")" = 20 ] || fail "closed pipe: head got $(wc -c <"$WORK/head") bytes"

@@ -8,8 +8,8 @@ source "$(dirname "$0")/lib.sh"
 scripts=("${@:2}")
 [ "${#scripts[@]}" -gt 0 ] || scripts=(allocations_test.sh clock_test.sh signals_test.sh streams_test.sh)
 
-# The pane: a line of its own, its modes, then (once told to go) the scripts, then the
-# modes again. Only the statuses are written to the pane's files.
+# The pane: a line of its own, its modes, then (once told to go) the scripts, all at
+# once, then the modes again. Only the statuses are written to the pane's files.
 {
     echo "exec 2> $WORK/shell_errors"
     echo "unset TMUX TMUX_PANE"
@@ -17,21 +17,22 @@ scripts=("${@:2}")
     echo "stty -g > $WORK/before"
     echo "while [ ! -e $WORK/go ]; do sleep 0.1; done"
     for script in "${scripts[@]}"; do
-        printf 'bash %q %q > %q 2>&1; echo "%s $?" >> %q\n' "$E2E_DIR/$script" \
+        printf '{ bash %q %q > %q 2>&1; echo "%s $?" >> %q; } &\n' "$E2E_DIR/$script" \
             "$KRELO" "$WORK/$script.log" "$script" "$WORK/statuses"
     done
+    echo "wait"
     echo "stty -g > $WORK/after"
     echo "touch $WORK/status"
     echo "exec sleep 100000"
 } >"$WORK/pane.sh"
 tm new-session -d -x 80 -y 25 -s "$PANE" "sh $WORK/pane.sh"
 wait_for "$WORK/before" 10
-sleep 1
+wait_for_text 'a line the tests must leave alone' 10
 tm capture-pane -p -e -t "$PANE" >"$WORK/screen_before"
 cursor_state >"$WORK/cursor_before"
 touch "$WORK/go"
-# A bound with seconds of margin for a loaded machine: some 100 s a script.
-wait_for_end $((100 * ${#scripts[@]}))
+# A bound with seconds of margin for a loaded machine.
+wait_for_end 200
 
 # A script may skip (77: valgrind cannot run a sanitizer build), not fail.
 for script in "${scripts[@]}"; do
