@@ -45,3 +45,18 @@ cmp -s "$WORK/want" "$WORK/out" || {
     fail "clock past 2038: the report differs from the model's"
 }
 pass "clock past 2038: the 2-second report equals the model's"
+
+# The scaled clock the other scripts run on (KRELO_CLOCK_SCALE): a thousand times as fast,
+# two entries take some 4 ms, where the real clock needs 3 s at least (a second begun,
+# one counted, one passed over, one counted).
+started=$EPOCHREALTIME
+got=0
+timeout 60 setsid -w env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_SCALE=1000 \
+    ASAN_OPTIONS="$asan_options" "${RUN_KRELO[@]}" 2 <&3 >"$WORK/out" 2>"$WORK/errors" || got=$?
+took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+[ "$got" = 0 ] || fail "scaled clock: status $got, want 0 ($(cat "$WORK/errors"))"
+awk -v t="$took" 'BEGIN { exit !(t < 3) }' || fail "scaled clock: two entries took ${took}s, as on the real clock"
+mapfile -t counts < <(tr -d '\r' <"$WORK/out" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
+"$EXPECTED_SCREEN" --stream --tail 2 --input-open "${counts[@]}" 2>/dev/null | cmp -s - "$WORK/out" ||
+    fail "scaled clock: the report differs from the model's"
+pass "scaled clock: two entries in ${took}s, the report the model's"
