@@ -12,7 +12,14 @@ set -uo pipefail
 # shellcheck source=../windows/wine_lib.sh
 source "$(dirname "$0")/../windows/wine_lib.sh" "$1"
 
-command -v Xvfb >/dev/null 2>&1 || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+if [ -n "$wine_shared" ]; then
+    # The fixture's display, which Wine's desktop took when the server started.
+    [ -n "$wine_display" ] || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+    DISPLAY=$wine_display
+    export DISPLAY
+else
+    command -v Xvfb >/dev/null 2>&1 || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+fi
 
 # The launcher, as explorer.exe, and the same program under another name.
 shell=$windows/tests/explorer
@@ -28,29 +35,31 @@ mkdir -p "$work/bin"
 cp "$shell/explorer.exe" "$work/bin/explorer.exe"
 cp "$shell/explorer.exe" "$work/bin/launcher.exe"
 
-Xvfb -displayfd 5 -nolisten tcp -screen 0 1024x768x16 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wine_before_exit() { kill "$xvfb" 2>/dev/null; }
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
+if [ -z "$wine_shared" ]; then
+    Xvfb -displayfd 5 -nolisten tcp -screen 0 1024x768x16 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    wine_before_exit() { kill "$xvfb" 2>/dev/null; }
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+    DISPLAY=:$(head -1 "$work/display")
+    export DISPLAY
 
-# Wine's desktop, started with the prefix, found no display: a new server, a new desktop.
-wineserver -k
-wineserver -p
-# New consoles the size of the model's page.
-for value in ScreenBufferSize WindowSize; do
-    wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f >/dev/null 2>&1
-done
+    # Wine's desktop, started with the prefix, found no display: a new server, a new desktop.
+    wineserver -k
+    wineserver -p
+    # New consoles the size of the model's page.
+    for value in ScreenBufferSize WindowSize; do
+        wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f >/dev/null 2>&1
+    done
+fi
 
 prompt="Hit any key to return to system"
 
-# The Unix process of this prefix's krelo.exe (Wine names it by its command line).
+# The Unix process of this run's krelo.exe (Wine names it by its command line).
 krelo_process() {
     local pid
     for pid in $(pgrep -f '^krelo'); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_WORK=$work"; then
             echo "$pid"
             return
         fi
