@@ -55,11 +55,12 @@ fi
 
 prompt="Hit any key to return to system"
 
-# The Unix process of this run's krelo.exe (Wine names it by its command line).
-krelo_process() {
+# The Unix process of this run's krelo.exe (Wine names it by its command line; the run's
+# launcher passed its environment on).
+krelo_process() {  # id
     local pid
     for pid in $(pgrep -f '^krelo'); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_WORK=$work"; then
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
             echo "$pid"
             return
         fi
@@ -69,7 +70,7 @@ krelo_process() {
 # Processor time used, in clock ticks (the fields after the command's name, in brackets).
 busy_time() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
-# Runs krelo.exe with TAIL through a launcher until it ends; meanwhile, each time krelo
+# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends; meanwhile, each time krelo
 # has used no processor time for 3 s, tells the launcher it idles. With --halt, tells it
 # once krelo has counted for a second and a half too, so that its key halts the run.
 explorer_run() {  # id launcher tail [--halt] launcher-options...
@@ -84,12 +85,13 @@ explorer_run() {  # id launcher tail [--halt] launcher-options...
         *) options+=("$option") ;;
         esac
     done
-    timeout 200 wine "$work/bin/$launcher" "$(win_path "$work/$id")" "$(win_path "$krelo_exe")" \
+    KRELO_TEST_RUN=$work/$id timeout 200 wine "$work/bin/$launcher" "$(win_path "$work/$id")" \
+        "$(win_path "${exe:-$step_exe}")" \
         "$(win_path "$work/$id.cmd")" "${options[@]}" </dev/null >"$work/$id.log" 2>&1 &
     local running=$! pid="" last="" now still=0
     while kill -0 "$running" 2>/dev/null; do
         sleep 0.1
-        [ -n "$pid" ] && [ -d "/proc/$pid" ] || pid=$(krelo_process)
+        [ -n "$pid" ] && [ -d "/proc/$pid" ] || pid=$(krelo_process "$id")
         [ -n "$pid" ] || continue
         now=$(busy_time "$pid")
         [ -n "$now" ] || continue
@@ -163,33 +165,38 @@ check_modes_again() {  # id
 
 entries() { page_text "$1" 80 | counts_in | wc -w; }
 
+# The runs go side by side. Those whose key must come during the run or that measure
+# nothing take krelo.exe on the real clock, the others the stepping one.
+: >"$work/empty"
 # Explorer's start: the waits.
-explorer_run average explorer.exe " 2"
+runs=()
+explorer_run average explorer.exe " 2" & runs+=($!)
+exe=$krelo_exe explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+exe=$krelo_exe explorer_run fatal explorer.exe " 3.5%" & runs+=($!)
+# Every other start: no wait.
+explorer_run shared explorer.exe " 2" --shared & runs+=($!)
+explorer_run other launcher.exe " 2" & runs+=($!)
+explorer_run output explorer.exe " 2" --stdout "$work/output.out" & runs+=($!)
+explorer_run input explorer.exe " 2" --stdin "$work/empty" & runs+=($!)
+wait "${runs[@]}"
+
 check_wait average 1 --tail " 2"
 check_status average 0
 
-explorer_run halt explorer.exe " 30" --halt
 check_wait halt 1 --tail " 30" --key-at "$(entries "$work/halt-1.bin")"
 check_status halt 0
 
-explorer_run fatal explorer.exe " 3.5%"
 check_wait fatal 2 --tail " 3.5%"
 check_status fatal 255
 
-# Every other start: no wait.
-explorer_run shared explorer.exe " 2" --shared
 check_ended_alone shared 0
 check_modes_again shared
 
-explorer_run other launcher.exe " 2"
 check_ended_alone other 0
 
-: >"$work/empty"
-explorer_run output explorer.exe " 2" --stdout "$work/output.out"
 check_ended_alone output 0
 check_stream output "$work/output.out" --tail " 2"
 
-explorer_run input explorer.exe " 2" --stdin "$work/empty"
 check_ended_alone input 0
 
 finish
