@@ -25,9 +25,10 @@ fi
 shell=$windows/tests/explorer
 source_file=$repo/tests/windows/explorer_launch.cpp
 if ! flock "$build/windows.lock" sh -c '
-    [ "$1/explorer.exe" -nt "$2" ] || { mkdir -p "$1" &&
+    { [ "$1/explorer.exe" -nt "$2" ] && [ "$1/explorer.exe" -nt "$4" ]; } || { mkdir -p "$1" &&
         "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1/explorer.tmp" "$2" -mconsole &&
-        mv "$1/explorer.tmp" "$1/explorer.exe"; }' sh "$shell" "$source_file" "$mingw"; then
+        mv "$1/explorer.tmp" "$1/explorer.exe"; }' sh "$shell" "$source_file" "$mingw" \
+    "$repo/tests/windows/launcher.h"; then
     echo "FAIL: building the launcher $shell/explorer.exe"
     exit 1
 fi
@@ -179,6 +180,10 @@ explorer_run other launcher.exe " 2" & runs+=($!)
 explorer_run output explorer.exe " 2" --stdout "$work/output.out" & runs+=($!)
 explorer_run input explorer.exe " 2" --stdin "$work/empty" & runs+=($!)
 wait "${runs[@]}"
+# A launcher that ended without its status says why in its log.
+for id in average halt fatal shared other output input; do
+    grep -q '^status' "$work/$id.txt" 2>/dev/null || echo "$id: launcher's log: $(cat "$work/$id.log")"
+done
 
 check_wait average 1 --tail " 2"
 check_status average 0

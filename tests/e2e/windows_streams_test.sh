@@ -35,7 +35,9 @@ bare() {  # id program tail... (stdin as given by the caller)
     (cd "$work" && timeout 60 wine "$program" "$@" >"$work/$id.out" 2>"$work/$id.err")
     echo "status $?" >"$work/$id.txt"
 }
-bare bare-null "$step_exe" 2 </dev/null &
+# /dev/null is a device to Wine, which krelo reads by a thread one byte ahead: its end
+# is known at the first poll only when that comes a real second after the start.
+bare bare-null "$krelo_exe" 2 </dev/null &
 bare_null=$!
 bare bare-mismatch "$krelo_exe" 3.5% </dev/null &
 bare_mismatch=$!

@@ -30,9 +30,10 @@ windows=$build/windows
 launcher=$windows/tests/console_dump.exe
 launcher_source=$repo/tests/windows/console_dump.cpp
 if ! flock "$build/windows.lock" sh -c '
-    [ "$1" -nt "$2" ] || { mkdir -p "$(dirname "$1")" &&
+    { [ "$1" -nt "$2" ] && [ "$1" -nt "$4" ]; } || { mkdir -p "$(dirname "$1")" &&
         "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1.tmp" "$2" -mconsole &&
-        mv "$1.tmp" "$1"; }' sh "$launcher" "$launcher_source" "$mingw"; then
+        mv "$1.tmp" "$1"; }' sh "$launcher" "$launcher_source" "$mingw" \
+    "$repo/tests/windows/launcher.h"; then
     echo "FAIL: building the launcher $launcher"
     exit 1
 fi

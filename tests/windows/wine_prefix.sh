@@ -3,7 +3,8 @@
 # ctest the prefix, its server and an X display are the fixture's (wine_shared.sh, named
 # by KRELO_WINE_SHARED), shared with the other scripts and left running; alone, a script
 # makes a private prefix, which its own server serves until the exit. KRELO_TEST_WORK
-# marks this run's Wine processes.
+# marks this run's Wine processes. KRELO_KEEP=PATH keeps a copy of the folder, in
+# PATH-PID, for a look at a failed run.
 
 work=$(mktemp -d)
 export KRELO_TEST_WORK=$work
@@ -16,7 +17,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 wine_cleanup() {
     if declare -F wine_before_exit >/dev/null; then wine_before_exit; fi
     [ -n "$wine_shared" ] || wineserver -k >/dev/null 2>&1
-    rm -rf "$work"
+    [ -z "${KRELO_KEEP:-}" ] || cp -r "$work" "$KRELO_KEEP-$$"; rm -rf "$work"
 }
 trap wine_cleanup EXIT
 if [ -n "$wine_shared" ]; then
