@@ -2,12 +2,10 @@
 # exit the folder is removed (after wine_before_exit, when the script defines it). Under
 # ctest the prefix, its server and an X display are the fixture's (wine_shared.sh, named
 # by KRELO_WINE_SHARED), shared with the other scripts and left running; alone, a script
-# makes a private prefix, which its own server serves until the exit. KRELO_TEST_WORK
-# marks this run's Wine processes. KRELO_KEEP=PATH keeps a copy of the folder, in
-# PATH-PID, for a look at a failed run.
+# makes a private prefix, which its own server serves until the exit.
+# KRELO_KEEP=PATH keeps a copy of the folder, in PATH-PID, for a look at a failed run.
 
 work=$(mktemp -d)
-export KRELO_TEST_WORK=$work
 wine_shared=
 if [ -n "${KRELO_WINE_SHARED:-}" ] && [ -f "$KRELO_WINE_SHARED/ready" ]; then
     wine_shared=$KRELO_WINE_SHARED
