@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # One Wine prefix for all the Windows scripts of a ctest run (the fixture wine, as
 # tests/CMakeLists.txt sets it up): made once in DIR and kept there, with one persistent
 # Wine server and one X display (Xvfb), which the Explorer runs need for their console
