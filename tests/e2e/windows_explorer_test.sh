@@ -12,15 +12,23 @@ set -uo pipefail
 # shellcheck source=../windows/wine_lib.sh
 source "$(dirname "$0")/../windows/wine_lib.sh" "$1"
 
-command -v Xvfb >/dev/null 2>&1 || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+if [ -n "$wine_shared" ]; then
+    # The fixture's display, which Wine's desktop took when the server started.
+    [ -n "$wine_display" ] || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+    DISPLAY=$wine_display
+    export DISPLAY
+else
+    command -v Xvfb >/dev/null 2>&1 || missing_tool xvfb "Xvfb is not installed, so Wine made no console window"
+fi
 
 # The launcher, as explorer.exe, and the same program under another name.
 shell=$windows/tests/explorer
 source_file=$repo/tests/windows/explorer_launch.cpp
 if ! flock "$build/windows.lock" sh -c '
-    [ "$1/explorer.exe" -nt "$2" ] || { mkdir -p "$1" &&
+    { [ "$1/explorer.exe" -nt "$2" ] && [ "$1/explorer.exe" -nt "$4" ]; } || { mkdir -p "$1" &&
         "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1/explorer.tmp" "$2" -mconsole &&
-        mv "$1/explorer.tmp" "$1/explorer.exe"; }' sh "$shell" "$source_file" "$mingw"; then
+        mv "$1/explorer.tmp" "$1/explorer.exe"; }' sh "$shell" "$source_file" "$mingw" \
+    "$repo/tests/windows/launcher.h"; then
     echo "FAIL: building the launcher $shell/explorer.exe"
     exit 1
 fi
@@ -28,29 +36,32 @@ mkdir -p "$work/bin"
 cp "$shell/explorer.exe" "$work/bin/explorer.exe"
 cp "$shell/explorer.exe" "$work/bin/launcher.exe"
 
-Xvfb -displayfd 5 -nolisten tcp -screen 0 1024x768x16 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wine_before_exit() { kill "$xvfb" 2>/dev/null; }
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
+if [ -z "$wine_shared" ]; then
+    Xvfb -displayfd 5 -nolisten tcp -screen 0 1024x768x16 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    wine_before_exit() { kill "$xvfb" 2>/dev/null; }
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+    DISPLAY=:$(head -1 "$work/display")
+    export DISPLAY
 
-# Wine's desktop, started with the prefix, found no display: a new server, a new desktop.
-wineserver -k
-wineserver -p
-# New consoles the size of the model's page.
-for value in ScreenBufferSize WindowSize; do
-    wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f >/dev/null 2>&1
-done
+    # Wine's desktop, started with the prefix, found no display: a new server, a new desktop.
+    wineserver -k
+    wineserver -p
+    # New consoles the size of the model's page.
+    for value in ScreenBufferSize WindowSize; do
+        wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f >/dev/null 2>&1
+    done
+fi
 
 prompt="Hit any key to return to system"
 
-# The Unix process of this prefix's krelo.exe (Wine names it by its command line).
-krelo_process() {
+# The Unix process of this run's krelo.exe (Wine names it by its command line; the run's
+# launcher passed its environment on).
+krelo_process() {  # id
     local pid
     for pid in $(pgrep -f '^krelo'); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
             echo "$pid"
             return
         fi
@@ -60,7 +71,7 @@ krelo_process() {
 # Processor time used, in clock ticks (the fields after the command's name, in brackets).
 busy_time() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
-# Runs krelo.exe with TAIL through a launcher until it ends; meanwhile, each time krelo
+# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends; meanwhile, each time krelo
 # has used no processor time for 3 s, tells the launcher it idles. With --halt, tells it
 # once krelo has counted for a second and a half too, so that its key halts the run.
 explorer_run() {  # id launcher tail [--halt] launcher-options...
@@ -75,12 +86,13 @@ explorer_run() {  # id launcher tail [--halt] launcher-options...
         *) options+=("$option") ;;
         esac
     done
-    timeout 200 wine "$work/bin/$launcher" "$(win_path "$work/$id")" "$(win_path "$krelo_exe")" \
+    KRELO_TEST_RUN=$work/$id timeout 200 wine "$work/bin/$launcher" "$(win_path "$work/$id")" \
+        "$(win_path "${exe:-$step_exe}")" \
         "$(win_path "$work/$id.cmd")" "${options[@]}" </dev/null >"$work/$id.log" 2>&1 &
     local running=$! pid="" last="" now still=0
     while kill -0 "$running" 2>/dev/null; do
         sleep 0.1
-        [ -n "$pid" ] && [ -d "/proc/$pid" ] || pid=$(krelo_process)
+        [ -n "$pid" ] && [ -d "/proc/$pid" ] || pid=$(krelo_process "$id")
         [ -n "$pid" ] || continue
         now=$(busy_time "$pid")
         [ -n "$now" ] || continue
@@ -154,33 +166,42 @@ check_modes_again() {  # id
 
 entries() { page_text "$1" 80 | counts_in | wc -w; }
 
+# The runs go side by side. Those whose key must come during the run or that measure
+# nothing take krelo.exe on the real clock, the others the stepping one.
+: >"$work/empty"
 # Explorer's start: the waits.
-explorer_run average explorer.exe " 2"
+runs=()
+explorer_run average explorer.exe " 2" & runs+=($!)
+exe=$krelo_exe explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+exe=$krelo_exe explorer_run fatal explorer.exe " 3.5%" & runs+=($!)
+# Every other start: no wait.
+explorer_run shared explorer.exe " 2" --shared & runs+=($!)
+explorer_run other launcher.exe " 2" & runs+=($!)
+explorer_run output explorer.exe " 2" --stdout "$work/output.out" & runs+=($!)
+explorer_run input explorer.exe " 2" --stdin "$work/empty" & runs+=($!)
+wait "${runs[@]}"
+# A launcher that ended without its status says why in its log.
+for id in average halt fatal shared other output input; do
+    grep -q '^status' "$work/$id.txt" 2>/dev/null || echo "$id: launcher's log: $(cat "$work/$id.log")"
+done
+
 check_wait average 1 --tail " 2"
 check_status average 0
 
-explorer_run halt explorer.exe " 30" --halt
 check_wait halt 1 --tail " 30" --key-at "$(entries "$work/halt-1.bin")"
 check_status halt 0
 
-explorer_run fatal explorer.exe " 3.5%"
 check_wait fatal 2 --tail " 3.5%"
 check_status fatal 255
 
-# Every other start: no wait.
-explorer_run shared explorer.exe " 2" --shared
 check_ended_alone shared 0
 check_modes_again shared
 
-explorer_run other launcher.exe " 2"
 check_ended_alone other 0
 
-: >"$work/empty"
-explorer_run output explorer.exe " 2" --stdout "$work/output.out"
 check_ended_alone output 0
 check_stream output "$work/output.out" --tail " 2"
 
-explorer_run input explorer.exe " 2" --stdin "$work/empty"
 check_ended_alone input 0
 
 finish

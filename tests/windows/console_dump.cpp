@@ -12,52 +12,16 @@
 // on the way through a shell. --stdin-pipe gives an empty pipe that stays open until the
 // program has ended. --resize-during: MS milliseconds after the start the console's buffer
 // and window become W x R, and two seconds later what they were.
-#include <windows.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "launcher.h"
+
+const char* const launcherName = "console_dump";
+
 namespace {
-
-[[noreturn]] void die(const char* what) {
-    std::fprintf(stderr, "console_dump: %s failed (error %lu)\n", what, GetLastError());
-    std::exit(120);
-}
-
-std::wstring wide(const std::string& bytes, UINT codePage) {
-    if (bytes.empty()) return {};
-    const int n =
-        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
-std::string readFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) die("opening the command line file");
-    std::string bytes;
-    for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
-    std::fclose(file);
-    return bytes;
-}
-
-HANDLE inheritable(const char* path, bool write) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE h = CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) die(path);
-    return h;
-}
-
-HANDLE openConsole(const char* name) {
-    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, 0, nullptr);
-}
 
 void describe(std::FILE* out, const char* when, HANDLE console, HANDLE keyboard) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -84,28 +48,7 @@ void dumpWindow(const std::string& path, HANDLE console) {
                                  static_cast<std::size_t>(rows));
     if (!ReadConsoleOutputW(console, cells.data(), COORD{columns, rows}, COORD{0, 0}, &window))
         die("ReadConsoleOutputW");
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) die("opening the dump");
-    for (const CHAR_INFO& cell : cells) {
-        char byte = '?';
-        WCHAR character = cell.Char.UnicodeChar;
-        if (character == 0) character = L' ';
-        WideCharToMultiByte(437, 0, &character, 1, &byte, 1, nullptr, nullptr);
-        std::fputc(static_cast<unsigned char>(byte), out);
-        std::fputc(cell.Attributes & 0xFF, out);
-    }
-    std::fclose(out);
-}
-
-void resize(HANDLE console, SHORT columns, SHORT rows) {
-    // The window must fit the buffer at every step: shrink the window first, then size the
-    // buffer, then open the window to it.
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(console, TRUE, &tiny);
-    if (!SetConsoleScreenBufferSize(console, COORD{columns, rows}))
-        die("SetConsoleScreenBufferSize");
-    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    if (!SetConsoleWindowInfo(console, TRUE, &window)) die("SetConsoleWindowInfo");
+    dump(path, cells);
 }
 
 // Wine also sends SIGINT to the whole process group on Ctrl-C; the launcher stays.

@@ -13,12 +13,14 @@
 // gets "before" and "after" lines with the window size, the cursor, the console's modes
 // and its attribute, and "status N"; "after" and DUMP.bin, the window at the end, only
 // when the launcher was attached to the console then.
-#include <windows.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "launcher.h"
+
+const char* const launcherName = "explorer";
 
 namespace {
 
@@ -27,49 +29,13 @@ constexpr SHORT columns = 80;
 constexpr SHORT rows = 25;
 constexpr DWORD limitSeconds = 120;
 
-[[noreturn]] void die(const char* what) {
-    std::fprintf(stderr, "explorer: %s failed (error %lu)\n", what, GetLastError());
-    std::exit(120);
-}
-
-std::wstring wide(const std::string& bytes, UINT codePage) {
-    if (bytes.empty()) return {};
-    const int n =
-        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
-std::string readFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) die("opening the command line file");
-    std::string bytes;
-    for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
-    std::fclose(file);
-    return bytes;
-}
-
-HANDLE inheritable(const char* path, bool write) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE h = CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) die(path);
-    return h;
-}
-
 struct Console {
     HANDLE screen;
     HANDLE keyboard;
 };
 
-Console openConsole() {
-    const auto open = [](const char* name) {
-        return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    };
-    Console console{open("CONOUT$"), open("CONIN$")};
+Console openBoth() {
+    Console console{openConsole("CONOUT$"), openConsole("CONIN$")};
     if (console.screen == INVALID_HANDLE_VALUE || console.keyboard == INVALID_HANDLE_VALUE)
         die("opening the console");
     return console;
@@ -87,17 +53,7 @@ Console attachTo(DWORD process) {
         if (tries == 100) die("AttachConsole");
         Sleep(100);
     }
-    return openConsole();
-}
-
-void resize(HANDLE screen) {
-    // The window must fit the buffer at every step.
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(screen, TRUE, &tiny);
-    if (!SetConsoleScreenBufferSize(screen, COORD{columns, rows}))
-        die("SetConsoleScreenBufferSize");
-    SMALL_RECT window{0, 0, columns - 1, rows - 1};
-    if (!SetConsoleWindowInfo(screen, TRUE, &window)) die("SetConsoleWindowInfo");
+    return openBoth();
 }
 
 void describe(std::FILE* out, const char* when, Console console) {
@@ -131,19 +87,6 @@ std::vector<std::size_t> prompts(const std::vector<CHAR_INFO>& cells) {
         if (i == length) found.push_back(at);
     }
     return found;
-}
-
-void dump(const std::string& path, const std::vector<CHAR_INFO>& cells) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) die("opening the dump");
-    for (const CHAR_INFO& cell : cells) {
-        char byte = '?';
-        WCHAR character = cell.Char.UnicodeChar == 0 ? L' ' : cell.Char.UnicodeChar;
-        WideCharToMultiByte(437, 0, &character, 1, &byte, 1, nullptr, nullptr);
-        std::fputc(static_cast<unsigned char>(byte), out);
-        std::fputc(cell.Attributes & 0xFF, out);
-    }
-    std::fclose(out);
 }
 
 void pressKey(HANDLE keyboard) {
@@ -192,8 +135,8 @@ int main(int argc, char** argv) {
     // starts as the program's does.
     FreeConsole();
     if (!AllocConsole()) die("AllocConsole");
-    Console console = openConsole();
-    resize(console.screen);
+    Console console = openBoth();
+    resize(console.screen, columns, rows);
     describe(facts, "before", console);
     if (!shared) {
         closeConsole(console);

@@ -3,9 +3,11 @@
 # private Wine prefix, and gives runs of krelo.exe in a console of their own (a fresh tmux
 # pane each), dumps of that console and comparisons with the host core's model. Skipped
 # (failed under CI=true) when Wine, mingw-w64 or tmux is missing.
+# Runs take the build's krelo_stepclock.exe, whose time of day steps (KRELO_CLOCK_STEP_NS),
+# unless the caller gives exe=PATH (krelo.exe on the real clock is $krelo_exe).
 # KRELO_EXE names a krelo.exe made elsewhere (a release's, from its zip) to run instead of
-# the build's; KRELO_EXE_SYMBOLS its unstripped image, whose symbols the checks of a
-# fatal report's code location read.
+# the build's, for every run, on the real clock; KRELO_EXE_SYMBOLS its unstripped image,
+# whose symbols the checks of a fatal report's code location read.
 
 build=$(cd "$(dirname "$1")" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -28,21 +30,32 @@ windows=$build/windows
 launcher=$windows/tests/console_dump.exe
 launcher_source=$repo/tests/windows/console_dump.cpp
 if ! flock "$build/windows.lock" sh -c '
-    [ "$1" -nt "$2" ] || { mkdir -p "$(dirname "$1")" &&
+    { [ "$1" -nt "$2" ] && [ "$1" -nt "$4" ]; } || { mkdir -p "$(dirname "$1")" &&
         "$3" -std=c++20 -O2 -Wall -Wextra -static -o "$1.tmp" "$2" -mconsole &&
-        mv "$1.tmp" "$1"; }' sh "$launcher" "$launcher_source" "$mingw"; then
+        mv "$1.tmp" "$1"; }' sh "$launcher" "$launcher_source" "$mingw" \
+    "$repo/tests/windows/launcher.h"; then
     echo "FAIL: building the launcher $launcher"
     exit 1
 fi
 krelo_exe=${KRELO_EXE:-$windows/krelo.exe}
 symbols_exe=${KRELO_EXE_SYMBOLS:-$krelo_exe}
-[ -f "$krelo_exe" ] || { echo "FAIL: no $krelo_exe (cmake --build: target krelo_windows_build)"; exit 1; }
+step_exe=${KRELO_EXE:-$windows/krelo_stepclock.exe}
+for program in "$krelo_exe" "$step_exe"; do
+    [ -f "$program" ] || { echo "FAIL: no $program (cmake --build: target krelo_windows_build)"; exit 1; }
+done
 
+# A tmux server per run, so that runs can go side by side.
 socket_base=krelo-wine-$$-$RANDOM
-socket=$socket_base-0
-runs=0
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-wine_before_exit() { tm kill-server >/dev/null 2>&1; }
+started_runs=()
+tm_of() {  # id tmux-arguments...
+    local id=$1
+    shift
+    tmux -u -L "$socket_base-$id" -f /dev/null "$@"
+}
+wine_before_exit() {
+    local id
+    for id in "${started_runs[@]}"; do tm_of "$id" kill-server >/dev/null 2>&1; done
+}
 # shellcheck source=wine_prefix.sh
 source "$repo/tests/windows/wine_prefix.sh"
 
@@ -57,9 +70,9 @@ win_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # ---- Runs in a console ------------------------------------------------------------------
 
-# Starts krelo.exe with the command tail TAIL (bytes as given) in a
-# fresh W x H pane, through the launcher with its options; $work/ID.bin and $work/ID.txt
-# get the dump. Ctrl-C reaches the shell as SIGINT too: the wrapper ignores it.
+# Starts krelo (exe=PATH, or the stepping one) with the command tail TAIL (bytes as given)
+# in a fresh W x H pane, through the launcher with its options; $work/ID.bin and
+# $work/ID.txt get the dump. Ctrl-C reaches the shell as SIGINT too: the wrapper ignores it.
 console_run() {  # id width height tail launcher-options...
     local id=$1 width=$2 height=$3 tail=$4
     shift 4
@@ -73,17 +86,15 @@ console_run() {  # id width height tail launcher-options...
     done
     {
         echo "trap ':' INT"
-        printf '%q ' wine "$launcher" "$(win_path "$work/$id")" "$(win_path "$krelo_exe")" \
+        printf '%q ' wine "$launcher" "$(win_path "$work/$id")" "$(win_path "${exe:-$step_exe}")" \
             "$(win_path "$work/$id.cmd")" "${options[@]}"
         echo "2> $work/$id.err"
         echo "echo \$? > $work/$id.done"
         echo "exec sleep 100000"
     } >"$work/$id.sh"
-    # A fresh server for every run: no state carried over, no race with the old one.
-    tm kill-server >/dev/null 2>&1
-    runs=$((runs + 1))
-    socket=$socket_base-$runs
-    tm new-session -d -x "$width" -y "$height" -s krelo "bash $work/$id.sh"
+    # A fresh server for every run: no state carried over, no race with another.
+    started_runs+=("$id")
+    tm_of "$id" new-session -d -x "$width" -y "$height" -s krelo "bash $work/$id.sh"
 }
 
 # Until the launcher has ended; false after the limit.
@@ -99,14 +110,18 @@ wait_done() {  # id seconds
 # Until Wine's drawing of the console shows TEXT.
 wait_text() {  # id text seconds
     local tries=0
-    until tm capture-pane -p -t krelo 2>/dev/null | grep -qF -- "$2"; do
+    until tm_of "$1" capture-pane -p -t krelo 2>/dev/null | grep -qF -- "$2"; do
         sleep 0.1
         tries=$((tries + 1))
         [ "$tries" -lt $(($3 * 10)) ] || { fail "$1: \"$2\" did not show within $3 s"; return 1; }
     done
 }
 
-keys() { tm send-keys -t krelo "$@"; }
+keys() {  # id tmux-keys...
+    local id=$1
+    shift
+    tm_of "$id" send-keys -t krelo "$@"
+}
 
 # A fatal report's prompt drops the keys that come before its wait begins, and on a busy
 # machine that can be well after the prompt shows: the key again each second until the
@@ -114,7 +129,7 @@ keys() { tm send-keys -t krelo "$@"; }
 answer_prompt() {  # id key seconds
     local tries=0
     until [ -f "$work/$1.done" ]; do
-        if [ $((tries % 10)) -eq 0 ]; then keys "$2"; fi
+        if [ $((tries % 10)) -eq 0 ]; then keys "$1" "$2"; fi
         sleep 0.1
         tries=$((tries + 1))
         [ "$tries" -lt $(($3 * 10)) ] || { fail "$1: did not end within $3 s of the key"; return 1; }
@@ -126,7 +141,7 @@ answer_prompt() {  # id key seconds
 answer_prompt_once() {  # id key limit
     local sent tries=0
     sent=$(date +%s%N)
-    keys "$2"
+    keys "$1" "$2"
     until [ -f "$work/$1.done" ]; do
         sleep 0.05
         tries=$((tries + 1))
@@ -246,7 +261,7 @@ check_location() {  # id file
 # default one.
 check_pane() {  # id columns rows
     local id=$1
-    tm capture-pane -p -e -N -t krelo >"$work/$id.capture"
+    tm_of "$id" capture-pane -p -e -N -t krelo >"$work/$id.capture"
     if python3 - "$repo/tests/e2e" "$work/$id.capture" "$work/$id.expected" "$2" "$3" <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
