@@ -148,5 +148,5 @@ orphaned_group() {
 
 run_case() { read -r -a words <<<"$1"; "${words[@]}"; }
 run_cases 4 run_case "stop_case TSTP early key real" "stop_case TTIN early - real" \
-    "stop_case TTOU early key real" "stop_case TSTP late - 2" "stop_case TTOU late - 2" \
+    "stop_case TTOU early key real" "stop_case TSTP late - 1" "stop_case TTOU late - 1" \
     continued_in_background orphaned_group

@@ -75,6 +75,18 @@ busy_time() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $1
 # has used no processor time for 3 s, tells the launcher it idles. With --halt, tells it
 # once krelo has counted for a second and a half too, so that its key halts the run.
 explorer_run() {  # id launcher tail [--halt] launcher-options...
+    local attempt
+    # A launcher that could not make its console under a loaded Wine never started krelo
+    # (no "before" line): that start is made again; a run of krelo's never is.
+    for attempt in 1 2 3; do
+        explorer_run_once "$@"
+        [ -z "$(facts_of "$1" before)" ] && grep -q '^explorer: .* failed' "$work/$1.log" 2>/dev/null ||
+            return 0
+        echo "$1: the launcher had no console ($(cat "$work/$1.log")); start $attempt made again"
+        rm -f "$work/$1".*
+    done
+}
+explorer_run_once() {  # id launcher tail [--halt] launcher-options...
     local id=$1 launcher=$2 tail=$3 halt=0
     shift 3
     if [ "${1:-}" = --halt ]; then halt=1; shift; fi

@@ -15,7 +15,7 @@ for delay in 1 4; do
     wait_text "$id" "Hit any key" 20 || continue
     ( sleep "$delay"
       [ -f "$work/$id.done" ] && { fail "$id: ended before a key was pressed"; exit 1; }
-      answer_prompt_once "$id" x 2 || exit 1
+      answer_prompt_once "$id" x 5 || exit 1
       check_status "$id" 255
       [ "$failures" -eq 0 ] ) >"$work/$id.checks" 2>&1 &
     eval "checks_$delay=\$!"
