@@ -24,7 +24,7 @@ check_report_page() {  # id columns tail [expected-tool-arguments...]
     local size=$((columns * 25 * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
     [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
     local row column
-    read -r row column _ < <(cursor_of "$before" "$size")
+    read -r row column _ < <(cursor_of "$before")
     "$expected_tool" --size "$columns" 25 --tail "$tail" --screen "$before" \
         --cursor $((row + 1)) $((column + 1)) "$@" >"$work/$id.expected" 2>"$work/$id.tool"
     head -c "$size" "$after" >"$work/$id.page"
@@ -32,7 +32,7 @@ check_report_page() {  # id columns tail [expected-tool-arguments...]
     mask_page_location "$work/$id.page"
     compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
 
-    check_cursor "$id" "$columns" "$size" "$before" "$after"
+    check_cursor "$id" "$columns" "$before" "$after"
 }
 
 # The layout itself, stated here and not by the model: the page's rows as text (the

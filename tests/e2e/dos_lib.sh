@@ -86,9 +86,11 @@ EOF
 # shellcheck source=dump_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/dump_lib.sh"
 
-# The four bytes after a page dump: cursor row and column from 0, shape start and end.
-cursor_of() { od -An -tu1 -j"$2" "$1" | xargs; }
-shape_of() { od -An -tu1 -j$(($2 + 2)) "$1" | xargs; }
+# The five bytes after a page dump: cursor row and column from 0, shape start and end,
+# the video mode.
+cursor_of() { tail -c 5 "$1" | od -An -tu1 -N4 | xargs; }
+shape_of() { tail -c 3 "$1" | od -An -tu1 -N2 | xargs; }
+mode_of() { tail -c 1 "$1" | od -An -tx1 | xargs; }
 
 # The first n counts of KRELOSTP.COM, KRELO.COM on the stepping clock of
 # tests/dos/step_clock.cpp: 985 + 20i for the i-th.
@@ -115,28 +117,34 @@ counts_of_run() {  # [--stepped n] expected-tool-arguments...
 # The page after a screen run against the model's page for its counts (counts_of_run);
 # the cursor where the model's writer stopped, with the shape it had before the run.
 check_page() {  # id columns rows [--stepped n] expected-tool-arguments...
-    local id=$1 columns=$2 rows=$3
-    shift 3
-    local size=$((columns * rows * 2)) before=$drive/${id}A.BIN after=$drive/${id}B.BIN
-    [ -f "$after" ] || { fail "$id: ${id}B.BIN was not written"; return; }
-    head -c "$size" "$after" >"$work/$id.page"
+    local id=$1
+    check_page_in "$id" "${id}B.BIN" "${@:2}" || return
+    check_cursor "$id" "$2" "$drive/${id}A.BIN" "$drive/${id}B.BIN"
+}
+
+# The page of one dump against the model's page. Status 1 when there is no dump or no
+# model, so no cursor to check.
+check_page_in() {  # id dump columns rows [--stepped n] expected-tool-arguments...
+    local id=$1 dump=$drive/$2 columns=$3 rows=$4
+    shift 4
+    [ -f "$dump" ] || { fail "$id: $(basename "$dump") was not written"; return 1; }
+    head -c $((columns * rows * 2)) "$dump" >"$work/$id.page"
     counts_of_run "$@" < <(page_text "$work/$id.page" "$columns")
     model "$id" "$run_counts" --size "$columns" "$rows" "${model_arguments[@]}" ||
-        { page_text "$work/$id.page" "$columns"; return; }
+        { page_text "$work/$id.page" "$columns"; return 1; }
     compare "$id" "$work/$id.expected" "$work/$id.page" "$columns"
-
-    check_cursor "$id" "$columns" "$size" "$before" "$after"
+    return 0
 }
 
 # The cursor after a run where the model's writer stopped (its "cursor R C" line in the
 # tool's output), with the shape it had before the run. In the pending column DOS puts
 # the cursor on column 1 of the next row.
-check_cursor() {  # id columns page-size dump-before dump-after
-    local id=$1 columns=$2 size=$3 before=$4 after=$5 row column expected actual
+check_cursor() {  # id columns dump-before dump-after
+    local id=$1 columns=$2 before=$3 after=$4 row column expected actual
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
     [ "$column" -le "$columns" ] || { row=$((row + 1)) column=1; }
-    expected="$((row - 1)) $((column - 1)) $(shape_of "$before" "$size")"
-    actual=$(cursor_of "$after" "$size")
+    expected="$((row - 1)) $((column - 1)) $(shape_of "$before")"
+    actual=$(cursor_of "$after")
     if [ "$actual" = "$expected" ]; then
         echo "ok   $id cursor"
     else

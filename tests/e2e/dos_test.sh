@@ -3,7 +3,8 @@
 # and the redirected streams are compared byte for byte with what the host core's model
 # gives for the same counts; so are the cursor left behind, the exit statuses
 # (ERRORLEVEL) and the code location of the fatal report. On a VGA (80 x 25, 40 x 25,
-# 80 x 50), a CGA and a Hercules (monochrome) machine. One run measures the real clock
+# 80 x 50), a CGA and a Hercules (monochrome) machine, and on a VGA and a CGA started in
+# graphics modes, with the modes before, during and after. One run measures the real clock
 # (DOS 2Ch), its counts read from its page; the others are KRELOSTP.COM, the same program
 # on the stepping clock, and must show its counts.
 #   bash dos_test.sh path/to/build/krelo
@@ -63,9 +64,38 @@ screen_run C1 "KRELOSTP 1"
 new_drive hercules
 screen_run H1 "KRELOSTP 1"
 
+# ---- A start in a graphics mode ---------------------------------------------------------
+
+# The first screen operation switches to the text mode of the start mode's width (mode 7
+# for the monochrome 0Fh), the end back to the start mode, which wipes the page: SCRDUMP
+# /M dumps it at that switch. With a floppy drive, as most PCs have, bit 0 of the
+# equipment byte is set (DOSBox leaves it clear without one): only bits 4 and 5 may make
+# the display monochrome. DOSBox's Hercules BIOS stays in mode 7 whatever mode is asked.
+#   id drive start-mode text-mode
+graphics=("G1 graphics 12 03" "G2 graphics 13 01" "G3 graphics 04 01" "G4 graphics 0F 07"
+    "G5 cga 06 03" "G6 cga 04 01")
+new_drive graphics
+for drive_name in graphics cga; do
+    drive=$work/$drive_name
+    truncate -s 1440K "$drive/FLOPPY.IMG"
+    bat "IMGMOUNT 0 FLOPPY.IMG -t floppy -fs none > NUL"
+done
+for row in "${graphics[@]}"; do
+    read -r id drive_name start _ <<<"$row"
+    drive=$work/$drive_name
+    bat "SETMODE $start"
+    bat "SCRDUMP ${id}A.BIN"
+    bat "SCRDUMP /M ${id}M.BIN"
+    bat "KRELOSTP 2"
+    status_of "$id"
+    bat "SCRDUMP ${id}B.BIN"
+    bat "SETMODE 03"
+done
+
 # The sessions run at once; a session's failure (it did not end by itself) is counted
 # here, outside its subshell.
-sessions=("real svga_s3" "vga svga_s3" "streams svga_s3" "cga cga" "hercules hercules")
+sessions=("real svga_s3" "vga svga_s3" "streams svga_s3" "cga cga" "hercules hercules"
+    "graphics svga_s3")
 pids=()
 for session in "${sessions[@]}"; do
     read -r name machine <<<"$session"
@@ -122,6 +152,28 @@ check_status C1 0
 drive=$work/hercules
 check_page H1 80 25 --stepped 1 --tail " 1" --monochrome
 check_status H1 0
+
+# The run's page in its text mode, in colour: the equipment byte says so on each machine,
+# mode 7 included; the start mode and the cursor (where the writer stopped, in its shape
+# at start) after the run.
+for row in "${graphics[@]}"; do
+    read -r id drive_name start text <<<"$row"
+    drive=$work/$drive_name
+    columns=80
+    [ "$text" = 01 ] && columns=40
+    check_status "$id" 0
+    for dump in "M $text run's text" "B $start after the run"; do
+        read -r suffix expected what <<<"$dump"
+        actual=$(mode_of "$drive/$id$suffix.BIN" 2>/dev/null)
+        if [ "$actual" = "${expected,,}" ]; then
+            echo "ok   $id mode $actual"
+        else
+            fail "$id: mode ${actual:-unknown} as the $what mode, expected $expected"
+        fi
+    done
+    check_page_in "$id" "${id}M.BIN" "$columns" 25 --stepped 2 --tail " 2" &&
+        check_cursor "$id" "$columns" "$drive/${id}A.BIN" "$drive/${id}B.BIN"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures DOS check(s) failed"; exit 1; }
 echo "all DOS checks passed"
