@@ -23,12 +23,6 @@ image=$(mktemp)
 if ! objcopy -O binary "$elf" "$image" || ! cmp -s "$image" "$com"; then
     echo "FAIL: $com is not the image of $elf"
     rm -f "$image"
-# KRELOSTP.COM, the program on the tests' stepping clock, is linked from this tree's
-# objects: it stands for the program under test only when that is this tree's KRELO.COM.
-if ! cmp -s "$com" "$dos/KRELO.COM" || [ ! -f "$dos/KRELOSTP.COM" ]; then
-    echo "FAIL: no $dos/KRELOSTP.COM linked from the objects of $com"
-    exit 1
-fi
     exit 1
 fi
 rm -f "$image"
