@@ -56,17 +56,18 @@ report_on_terminal() {
 # A background job no shell can bring to the foreground (its group orphaned): it cannot
 # wait for the foreground, so it runs to its end without the terminal. It starts once the
 # subshell is gone and the shell has the terminal back: until then its group is the
-# foreground one, whose terminal it may take.
+# foreground one, whose terminal it may take. On the scaled clock, so that the run lasts
+# long enough to be seen starting.
 orphaned_job() {
     interactive_shell 80 25
     orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
-    type_line "$(before); ( sh -c '$orphaned; exec $STEPPED 2' & )"
+    type_line "$(before); ( sh -c '$orphaned; exec $SCALED 3' & )"
     pid=$(krelo_pid)
-    poll 30 is_gone "$pid" || fail "(krelo 2 &): still there after 30 s"
+    poll 30 is_gone "$pid" || fail "(krelo 3 &): still there after 30 s"
     modes_after
-    tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 2 &): the screen was taken"
-    cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 2 &): stty -g changed"
-    pass "(krelo 2 &): an orphaned background job runs to its end without the terminal"
+    tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 3 &): the screen was taken"
+    cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 3 &): stty -g changed"
+    pass "(krelo 3 &): an orphaned background job runs to its end without the terminal"
 }
 
 # Standard input a pipe: Ctrl-C ends the whole pipeline at once; krelo halts with 0. An
