@@ -56,14 +56,13 @@ report_on_terminal() {
 # A background job no shell can bring to the foreground (its group orphaned): it cannot
 # wait for the foreground, so it runs to its end without the terminal. It starts once the
 # subshell is gone and the shell has the terminal back: until then its group is the
-# foreground one, whose terminal it may take. On the scaled clock, so that the run lasts
-# long enough to be seen starting.
+# foreground one, whose terminal it may take.
 orphaned_job() {
     interactive_shell 80 25
     orphaned='while [ $(ps -o tpgid= -p $$) -eq $(ps -o pgid= -p $$) ]; do sleep 0.05; done'
-    type_line "$(before); ( sh -c '$orphaned; exec $SCALED 3' & )"
-    pid=$(krelo_pid)
-    poll 30 is_gone "$pid" || fail "(krelo 3 &): still there after 30 s"
+    type_line "$(before); ( sh -c '$orphaned; $SCALED 3; echo \$? > $WORK/status.tmp; mv $WORK/status.tmp $WORK/status' & )"
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "(krelo 3 &): status $(status)"
     modes_after
     tm capture-pane -p -e -t "$PANE" | grep -q '44m' && fail "(krelo 3 &): the screen was taken"
     cmp -s "$WORK/before" "$WORK/after" || fail "(krelo 3 &): stty -g changed"
@@ -112,6 +111,13 @@ open_pipe_interrupted() {
     pass "krelo 10 < pipe: Ctrl-C halts after the entry with the halting line, status 0"
 }
 
-run_case() { "$1"; }
+# The Ctrl-C cases are timed to a second: a loaded machine may put them off (lib.sh's
+# attempts).
+run_case() {
+    case $1 in
+    *_interrupted) attempts 3 "$1" ;;
+    *) "$1" ;;
+    esac
+}
 run_cases 5 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
     open_pipe_interrupted

@@ -48,7 +48,6 @@ stop_case() {
     interactive_shell 80 25
     type_line "$(before); ${command}3"
     pid=$(krelo_pid)
-    echo "$pid" >"$WORK/krelo.pid"
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
     wait_for_text "#  1 =" 20
     local seen sent
@@ -147,26 +146,11 @@ orphaned_group() {
     pass "orphaned group: SIGTTIN and SIGTTOU dropped, the run goes on to its end"
 }
 
-# A loaded machine can put a stop or an fg off the second it was timed for: a stop case
-# that failed is made again, up to three attempts, each from a fresh shell. A fault of
-# krelo's fails every attempt.
+# A stop case is timed to a second: a loaded machine may put it off (lib.sh's attempts).
 run_case() {
-    local words attempt
+    local words
     read -r -a words <<<"$1"
-    [ "${words[0]}" = stop_case ] || { "${words[@]}"; return; }
-    for attempt in 1 2 3; do
-        RUNS=$((attempt * 100))
-        ("${words[@]}") && return 0
-        # The attempt's own server, and a krelo it may have left stopped, go before the next.
-        SOCKET=$SOCKET_BASE-$((RUNS + 1))
-        tm kill-server >/dev/null 2>&1 || true
-        local left
-        left=$(cat "$WORK/krelo.pid" 2>/dev/null)
-        [ -z "$left" ] || [ "$(ps -o comm= -p "$left")" != krelo ] || kill -KILL "$left"
-        rm -f "$WORK/krelo.pid"
-        echo "${words[*]}: attempt $attempt failed"
-    done
-    return 1
+    if [ "${words[0]}" = stop_case ]; then attempts 3 "${words[@]}"; else "${words[@]}"; fi
 }
 run_cases 4 run_case "stop_case TSTP early key real" "stop_case TTIN early - real" \
     "stop_case TTOU early key real" "stop_case TSTP late - 1" "stop_case TTOU late - 1" \

@@ -197,7 +197,30 @@ krelo_pid() {
         tries=$((tries + 1))
         [ "$tries" -lt 200 ] || fail "krelo did not start"
     done
+    # For attempts, which ends what a failed attempt left.
+    echo "$pid" >"$WORK/krelo.pid"
     echo "$pid"
+}
+
+# attempts N COMMAND...: COMMAND in a subshell, made again while it fails, up to N times:
+# for a case that a loaded machine can put off the second it was timed for (a stop, a
+# key, an fg). Each attempt has tmux servers of its own; those of a failed attempt, and
+# the krelo it looked at, go before the next. A fault of krelo's fails every attempt.
+attempts() {
+    local count=$1 attempt server left
+    shift
+    for ((attempt = 1; attempt <= count; attempt++)); do
+        RUNS=$((attempt * 100))
+        rm -f "$WORK/krelo.pid"
+        ("$@") && return 0
+        for server in $(seq $((RUNS + 1)) $((RUNS + 9))); do
+            tmux -L "$SOCKET_BASE-$server" kill-server >/dev/null 2>&1 || true
+        done
+        left=$(cat "$WORK/krelo.pid" 2>/dev/null)
+        [ -z "$left" ] || [ "$(ps -o comm= -p "$left")" != krelo ] || kill -KILL "$left"
+        echo "$*: attempt $attempt failed"
+    done
+    return 1
 }
 
 # wait_for_text TEXT SECONDS: until the pane shows TEXT.
