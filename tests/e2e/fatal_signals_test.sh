@@ -70,12 +70,12 @@ file_size_limit() {
 }
 
 # A signal ignored at start stays ignored: the run goes its full length and ends as usual.
-# On a clock eight times as fast, 12 entries (each takes two seconds of the clock) leave
-# some 2.5 real seconds after the first for the signal to come during the run.
+# On a clock four times as fast, 12 entries (each takes two seconds of the clock) leave
+# some 5.5 real seconds after the first for the signal to come during the run.
 ignored_at_start() {
     local signal=$1 setup="trap '' $1"
     through ignoring "$setup"
-    CLOCK_SCALE=8 start_krelo 80 25 12
+    CLOCK_SCALE=4 start_krelo 80 25 12
     pid=$(krelo_pid)
     wait_for_text "#  1 =" 10
     kill -s "$signal" "$pid"
@@ -96,7 +96,7 @@ nohup_hangup() {
     printf '#!/bin/sh\nexec nohup %s "$@" <>%q\n' "$KRELO_COMMAND" "$WORK/idle" >"$WORK/nohup_krelo"
     chmod +x "$WORK/nohup_krelo"
     KRELO=$WORK/nohup_krelo
-    REDIRECT="> $WORK/report" CLOCK_SCALE=8 start_krelo 80 25 12
+    REDIRECT="> $WORK/report" CLOCK_SCALE=4 start_krelo 80 25 12
     pid=$(krelo_pid)
     first_entry_written() { grep -q '#  1 =' "$WORK/report"; }
     poll 10 first_entry_written || fail "nohup: no first entry in the report"

@@ -207,15 +207,18 @@ krelo_pid() {
 # key, an fg). Each attempt has tmux servers of its own; those of a failed attempt, and
 # the krelo it looked at, go before the next. A fault of krelo's fails every attempt.
 attempts() {
-    local count=$1 attempt server left
+    local count=$1 attempt server left failed
     shift
     for ((attempt = 1; attempt <= count; attempt++)); do
         RUNS=$((attempt * 100))
         rm -f "$WORK/krelo.pid"
-        ("$@") && return 0
+        failed=0
+        ("$@") || failed=1
+        # The attempt's servers are its own: its subshell's trap never saw them.
         for server in $(seq $((RUNS + 1)) $((RUNS + 9))); do
             tmux -L "$SOCKET_BASE-$server" kill-server >/dev/null 2>&1 || true
         done
+        [ "$failed" = 1 ] || return 0
         left=$(cat "$WORK/krelo.pid" 2>/dev/null)
         [ -z "$left" ] || [ "$(ps -o comm= -p "$left")" != krelo ] || kill -KILL "$left"
         echo "$*: attempt $attempt failed"

@@ -4,8 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 
 # The runs meet their signals, stops and resizes on a clock ten times as fast (a 30-second
-# run, two clock seconds an entry, lasts some 6 real seconds) or eight times as fast for
-# 12 seconds (3 real ones): seconds of margin after the first entry, and no real second
+# run, two clock seconds an entry, lasts some 6 real seconds) or four times as fast for
+# 12 seconds (6 real ones): seconds of margin after the first entry, and no real second
 # waited for.
 ended_by() {
     CLOCK_SCALE=10 start_krelo 80 25
@@ -35,7 +35,7 @@ pass "SIGTERM with output in a file: entries kept"
 # Stop from outside: the terminal is sane while stopped; after SIGCONT the run goes on
 # and ends with a correct report, the screen drawn again over what was written meanwhile.
 stop_and_continue() {
-    JOB_CONTROL=1 CLOCK_SCALE=8 start_krelo 80 25 12
+    JOB_CONTROL=1 CLOCK_SCALE=4 start_krelo 80 25 12
     pid=$(krelo_pid)
     wait_for_text "#  1 =" 10
     stop_krelo "$pid" || fail "SIGTSTP did not stop krelo"
@@ -55,7 +55,7 @@ stop_and_continue() {
 
 # A window grown during the run and put back after its end: the layout of the start.
 resize_during_run() {
-    CLOCK_SCALE=8 start_krelo 80 25 12
+    CLOCK_SCALE=4 start_krelo 80 25 12
     wait_for_text "#  1 =" 10
     tm resize-window -t "$PANE" -x 100 -y 30
     [ ! -e "$WORK/status" ] || fail "resize: the run had ended before the resize"
