@@ -92,6 +92,7 @@ pipeline_interrupted() {
 # last 10 s.
 open_pipe_interrupted() {
     interactive_shell 80 25
+    rm -f "$WORK/input"
     mkfifo "$WORK/input"
     exec 4<>"$WORK/input"
     type_line "$(before); $SCALED 10 < $WORK/input; $(after)"

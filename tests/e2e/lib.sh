@@ -219,7 +219,7 @@ attempts() {
             tmux -L "$SOCKET_BASE-$server" kill-server >/dev/null 2>&1 || true
         done
         [ "$failed" = 1 ] || return 0
-        left=$(cat "$WORK/krelo.pid" 2>/dev/null)
+        left=$(cat "$WORK/krelo.pid" 2>/dev/null || true)
         [ -z "$left" ] || [ "$(ps -o comm= -p "$left")" != krelo ] || kill -KILL "$left"
         echo "$*: attempt $attempt failed"
     done
