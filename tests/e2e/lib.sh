@@ -77,24 +77,30 @@ wait_for() {
     done
 }
 
-# step_clock_prefix STEP: the words that run krelo on a time of day moving on by STEP
-# nanoseconds at every reading (tests/tools/step_clock.cpp): each measured second counts
-# 10^9 / STEP, and a run of N seconds passes as fast as krelo reads the clock.
+# test_clock SETTING: TEST_CLOCK gets the words that run krelo on the tests' own time of
+# day (tests/tools/step_clock.cpp), SETTING being KRELO_CLOCK_STEP_NS=STEP or
+# KRELO_CLOCK_SCALE=K.
 STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
-step_clock_prefix() {
+test_clock() {
     [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
-    printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS="$1" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    TEST_CLOCK=(env LD_PRELOAD="$STEP_CLOCK" "$1"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 }
 
-# scale_clock_prefix K: the words that run krelo on a time of day running K times as
-# fast as the real one (the same tool): a measured second lasts 1/K of a real second,
-# and a signal, key or resize sent while the run is in second 2 still meets a run that
-# reads the clock as it would.
+# step_clock_prefix STEP: the words, as a command line, that run krelo on a time of day
+# moving on by STEP nanoseconds at every reading: each measured second counts 10^9 / STEP,
+# and a run of N seconds passes as fast as krelo reads the clock.
+step_clock_prefix() {
+    test_clock KRELO_CLOCK_STEP_NS="$1"
+    printf '%q ' "${TEST_CLOCK[@]}"
+}
+
+# scale_clock_prefix K: the same for a time of day running K times as fast as the real
+# one: a measured second lasts 1/K of a real second, and a signal, key or resize sent
+# while the run is in second 2 still meets a run that reads the clock as it would.
 scale_clock_prefix() {
-    [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
-    printf '%q ' env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_SCALE="$1" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    test_clock KRELO_CLOCK_SCALE="$1"
+    printf '%q ' "${TEST_CLOCK[@]}"
 }
 
 # clock_words: CLOCK_WORDS gets the words that put krelo on the clock CLOCK_STEP_NS or
@@ -102,15 +108,12 @@ scale_clock_prefix() {
 #   clock_words; setsid -w "${CLOCK_WORDS[@]}" "${RUN_KRELO[@]}" ARG...
 clock_words() {
     CLOCK_WORDS=()
-    local asan="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-    if [ -n "${CLOCK_STEP_NS:-}" ] || [ -n "${CLOCK_SCALE:-}" ]; then
-        [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
-        CLOCK_WORDS=(env LD_PRELOAD="$STEP_CLOCK" "$asan")
-    fi
     if [ -n "${CLOCK_STEP_NS:-}" ]; then
-        CLOCK_WORDS+=(KRELO_CLOCK_STEP_NS="$CLOCK_STEP_NS")
+        test_clock KRELO_CLOCK_STEP_NS="$CLOCK_STEP_NS"
+        CLOCK_WORDS=("${TEST_CLOCK[@]}")
     elif [ -n "${CLOCK_SCALE:-}" ]; then
-        CLOCK_WORDS+=(KRELO_CLOCK_SCALE="$CLOCK_SCALE")
+        test_clock KRELO_CLOCK_SCALE="$CLOCK_SCALE"
+        CLOCK_WORDS=("${TEST_CLOCK[@]}")
     fi
 }
 
