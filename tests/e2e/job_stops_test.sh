@@ -133,8 +133,9 @@ continued_in_background() {
 }
 
 # An orphaned group: the kernel drops SIGTTIN and SIGTTOU, and the run goes on to its end.
+# At the real clock's pace, so that a loaded machine still finds the run going.
 orphaned_group() {
-    CLOCK_SCALE=4 start_krelo 80 25 3
+    CLOCK_SCALE=1 start_krelo 80 25 3
     pid=$(krelo_pid)
     wait_for_text "#  1 =" 20
     kill -TTIN "$pid"
