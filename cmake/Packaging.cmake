@@ -5,32 +5,54 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(KRELO_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/krelo.1)
+# The page with the project's address in place of "where you got krelo", once one is set
+# (cmake/address.sh reads it from CMakeLists.txt).
+set(KRELO_MAN_SOURCE ${PROJECT_SOURCE_DIR}/doc/krelo.1)
+set(KRELO_MAN_PAGE ${PROJECT_BINARY_DIR}/doc/krelo.1)
+set(KRELO_ADDRESS ${PROJECT_SOURCE_DIR}/cmake/address.sh)
 
 # Debian ships manual pages compressed; -n leaves the name and time out, so the same
 # page gives the same bytes in every build.
 find_program(KRELO_GZIP gzip)
+set(KRELO_MAN_OUTPUTS ${KRELO_MAN_PAGE})
+set(KRELO_MAN_GZIP_COMMAND)
 if(KRELO_GZIP)
   set(KRELO_MAN_GZ ${PROJECT_BINARY_DIR}/doc/krelo.1.gz)
-  add_custom_command(OUTPUT ${KRELO_MAN_GZ}
-    COMMAND ${CMAKE_COMMAND} -E copy ${KRELO_MAN_PAGE} ${PROJECT_BINARY_DIR}/doc/krelo.1
-    COMMAND ${KRELO_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/doc/krelo.1
-    DEPENDS ${KRELO_MAN_PAGE}
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-  add_custom_target(krelo_man ALL DEPENDS ${KRELO_MAN_GZ})
+  list(APPEND KRELO_MAN_OUTPUTS ${KRELO_MAN_GZ})
+  set(KRELO_MAN_GZIP_COMMAND COMMAND ${KRELO_GZIP} -9 -n -k -f ${KRELO_MAN_PAGE})
+endif()
+add_custom_command(OUTPUT ${KRELO_MAN_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND ${CMAKE_COMMAND} -E env KRELO_SOURCE=${PROJECT_SOURCE_DIR}
+    bash ${KRELO_ADDRESS} fill ${KRELO_MAN_SOURCE} ${KRELO_MAN_PAGE}
+  ${KRELO_MAN_GZIP_COMMAND}
+  DEPENDS ${KRELO_MAN_SOURCE} ${KRELO_ADDRESS} ${PROJECT_SOURCE_DIR}/CMakeLists.txt
+  COMMENT "The manual page"
+  VERBATIM)
+add_custom_target(krelo_man ALL DEPENDS ${KRELO_MAN_OUTPUTS})
+if(KRELO_GZIP)
   install(FILES ${KRELO_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   install(FILES ${KRELO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# Also the Maintainer of the release packages (cmake/release/release.sh reads it here).
-set(KRELO_MAINTAINER "The krelo developers <maintainers@krelo.invalid>"
-  CACHE STRING "Maintainer field of the Debian package")
+# Also the Maintainer of the release packages (cmake/release/release.sh reads it here),
+# until KRELO_CONTACT in CMakeLists.txt is set: then that.
+set(KRELO_DEFAULT_MAINTAINER "The krelo developers <maintainers@krelo.invalid>")
+if(KRELO_CONTACT)
+  set(KRELO_DEFAULT_MAINTAINER "${KRELO_CONTACT}")
+endif()
+set(KRELO_MAINTAINER "${KRELO_DEFAULT_MAINTAINER}" CACHE STRING "Maintainer field of the Debian package")
+# The Debian revision of a package the project builds itself: krelo_1.0.0-1_amd64.deb,
+# which sorts as a distribution's own 1.0.0-1 does, not below it (release.sh reads it here).
+set(KRELO_DEB_REVISION 1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME krelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KRELO_DEB_REVISION})
+# Homepage only when the address is set (CPack leaves an empty one out).
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_CONTACT ${KRELO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rough figure for the effective speed of the machine")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -27,11 +27,19 @@ KRELO_RELEASE_BUILD=$(realpath -m "${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-re
 export DIST KRELO_RELEASE_BUILD
 JOBS=${JOBS:-$(nproc)}
 triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu armv7-linux-gnueabihf}
-# One Maintainer for every package: the one of cmake/Packaging.cmake.
-maintainer=${KRELO_MAINTAINER:-$(sed -n 's/^set(KRELO_MAINTAINER "\([^"]*\)".*/\1/p' cmake/Packaging.cmake)}
-[ -n "$maintainer" ] || { echo "release: no KRELO_MAINTAINER in cmake/Packaging.cmake" >&2; exit 1; }
+# The project's address and contact (CMakeLists.txt), empty until set for publishing.
+homepage=$(bash cmake/address.sh homepage)
+contact=$(bash cmake/address.sh contact)
+# One Maintainer for every package: the contact once it is set, else the one of
+# cmake/Packaging.cmake.
+maintainer=${KRELO_MAINTAINER:-${contact:-$(sed -n 's/^set(KRELO_DEFAULT_MAINTAINER "\([^"]*\)".*/\1/p' cmake/Packaging.cmake)}}
+[ -n "$maintainer" ] || { echo "release: no KRELO_DEFAULT_MAINTAINER in cmake/Packaging.cmake" >&2; exit 1; }
+# The packages' version: the project's with its Debian revision (cmake/Packaging.cmake).
+deb_revision=$(sed -n 's/^set(KRELO_DEB_REVISION \([0-9]*\))$/\1/p' cmake/Packaging.cmake)
+[ -n "$deb_revision" ] || { echo "release: no KRELO_DEB_REVISION in cmake/Packaging.cmake" >&2; exit 1; }
 skip_tests=${KRELO_RELEASE_SKIP_TESTS:-}
 V=$KRELO_VERSION
+DV=$V-$deb_revision
 R=$KRELO_RELEASE_BUILD
 
 # shellcheck source=deb_contents.sh
@@ -202,6 +210,36 @@ pack_tar() {  # folder archive
         --format=gnu -C "$(dirname "$folder")" -cf - "$(basename "$folder")" | gzip -n -9 >"$archive"
 }
 
+# The README of a Linux archive: doc/README.linux.md for this version and target, with
+# the project's address.
+archive_readme() {  # triple
+    sed "s/@KRELO_VERSION@/$V/g; s/@KRELO_TRIPLE@/$1/g" "$src/doc/README.linux.md" |
+        KRELO_SOURCE=$src bash "$src/cmake/address.sh" fill
+}
+
+# The texts of an unpacked archive are true of it: every relative link of a Markdown text
+# names a file of the archive, nothing is left of a template, and each text that names the
+# place for bug reports names the project's address once it is set.
+check_texts() {  # what folder text...
+    local what=$1 folder=$2 text target
+    shift 2
+    for text in "$@"; do
+        [ -f "$folder/$text" ] || die "$what: no $text"
+        ! grep -n '@KRELO_[A-Z_]*@' "$folder/$text" || die "$what: $text holds a template's name"
+        if [[ $text == *.md ]]; then
+            while IFS= read -r target; do
+                [ -e "$folder/$target" ] || die "$what: $text links to $target, which the archive lacks"
+            done < <(grep -oE '\]\([^)#:]+\)' "$folder/$text" | sed 's/^](//; s/)$//' | sort -u)
+        fi
+        if [ -n "$homepage" ]; then
+            grep -qF "$homepage" "$folder/$text" || die "$what: $text does not name $homepage"
+        fi
+        [ -n "$homepage$contact" ] || grep -q 'where you got krelo' "$folder/$text" ||
+            die "$what: $text does not say where bugs go"
+    done
+    ok "$what: $* true of the archive (links, address)"
+}
+
 make_tarball() {  # triple
     local triple=$1 dir=$R/tar-$1
     step "$triple: static archive"
@@ -215,7 +253,9 @@ make_tarball() {  # triple
     mkdir -p "$folder"
     # Exactly the tested binary, stripped.
     "$(tool "$triple" strip)" --strip-all --remove-section=.comment -o "$folder/krelo" "$dir/krelo"
-    cp "$src/doc/krelo.1" "$src/README.md" "$src/LICENSE" "$src/CHANGELOG.md" "$folder/"
+    # The manual page as the build filled it in; the archive's own README.
+    cp "$dir/doc/krelo.1" "$src/LICENSE" "$src/CHANGELOG.md" "$folder/"
+    archive_readme "$triple" >"$folder/README.md"
     chmod 755 "$folder" "$folder/krelo"
     chmod 644 "$folder"/{krelo.1,README.md,LICENSE,CHANGELOG.md}
     pack_tar "$folder" "$DIST/$name.tar.gz"
@@ -252,6 +292,7 @@ $listing"
     [ "$(printf '%s\n2.34\n' "$glibc" | sort -V | tail -1)" = 2.34 ] ||
         die "$name: needs glibc $glibc, more than 2.34"
     ok "$name.tar.gz: tested binary, needs only $libs(glibc $glibc)"
+    check_texts "$name.tar.gz" "$x" README.md krelo.1
     run_checks "$triple" "$x/krelo" "$name.tar.gz"
     if foreign "$triple" && [ -z "$skip_tests" ]; then
         local foreign_check=$src/cmake/release/test-foreign.sh
@@ -264,7 +305,7 @@ $listing"
 # ---- Debian packages --------------------------------------------------------------
 # The upstream entry of this version as a Debian changelog.
 debian_changelog() {
-    echo "krelo ($V) unstable; urgency=medium"
+    echo "krelo ($DV) unstable; urgency=medium"
     echo
     awk -v v="$V" '
         $0 ~ "^## \\[" v "\\]" { on = 1; next }
@@ -281,6 +322,9 @@ debian_copyright() {
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: krelo
 Upstream-Contact: $maintainer
+EOF
+    [ -z "$homepage" ] || echo "Source: $homepage"
+    cat <<EOF
 
 Files: *
 Copyright: 2026 The krelo developers
@@ -324,7 +368,7 @@ gcc_of() {  # GLIBCXX_3.4.N: the GCC release that brought it
 make_deb() {  # triple
     local triple=$1 arch dir=$R/deb-$1
     arch=$(deb_arch "$triple")
-    step "$triple: krelo_${V}_$arch.deb"
+    step "$triple: krelo_${DV}_$arch.deb"
     # No build-tree RPATH: removing it at install leaves its room, whose size is that of
     # the build folder's path.
     configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF \
@@ -365,7 +409,7 @@ make_deb() {  # triple
     chmod 755 "$root/usr/bin/krelo"
     cat >"$root/DEBIAN/control" <<EOF
 Package: krelo
-Version: $V
+Version: $DV
 Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
@@ -379,10 +423,12 @@ Description: rough figure for the effective speed of the machine
  their average in a report on the terminal, for comparing runs of one
  machine idle and loaded.
 EOF
+    # Homepage only once the project's address is set.
+    [ -z "$homepage" ] || sed -i "/^Maintainer: /a Homepage: $homepage" "$root/DEBIAN/control"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
     find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    local deb=$DIST/krelo_${V}_$arch.deb
+    local deb=$DIST/krelo_${DV}_$arch.deb
     dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
     check_deb "$triple" "$deb"
 }
@@ -392,6 +438,10 @@ check_deb() {  # triple deb
     arch=$(deb_arch "$triple")
     name=$(basename "$deb")
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || die "$name: wrong Architecture"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$DV" ] || die "$name: Version $(dpkg-deb -f "$deb" Version), not $DV"
+    [ "$name" = "krelo_${DV}_$arch.deb" ] || die "$name: not named krelo_${DV}_$arch.deb"
+    [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] ||
+        die "$name: Homepage '$(dpkg-deb -f "$deb" Homepage)', not the project's '$homepage'"
     local contents expected extra=()
     contents=$(deb_entries "$deb")
     [ "$arch" != arm64 ] || extra=(usr/share/lintian/overrides/krelo)

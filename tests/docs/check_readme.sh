@@ -10,14 +10,18 @@ export LC_ALL=C
 source_dir=$(cd "${1:?usage: check_readme.sh SOURCE_DIR}" && pwd)
 version=$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || { echo "FAIL: no project VERSION in CMakeLists.txt"; exit 1; }
+revision=$(sed -n 's/^set(KRELO_DEB_REVISION \([0-9]*\))$/\1/p' "$source_dir/cmake/Packaging.cmake")
+[ -n "$revision" ] || { echo "FAIL: no KRELO_DEB_REVISION in cmake/Packaging.cmake"; exit 1; }
+homepage=$(bash "$source_dir/cmake/address.sh" homepage)
 
-# What `make release` writes into dist/, besides SHA256SUMS.
+# What `make release` writes into dist/, besides SHA256SUMS; the packages carry the
+# Debian revision.
 release_files() {
-    local v=$1
+    local v=$1 d=$1-$revision
     printf '%s\n' \
         "krelo-$v-x86_64-linux-gnu.tar.gz" "krelo-$v-aarch64-linux-gnu.tar.gz" \
         "krelo-$v-armv7-linux-gnueabihf.tar.gz" "krelo-$v-i686-linux-gnu.tar.gz" \
-        "krelo_${v}_amd64.deb" "krelo_${v}_arm64.deb" "krelo_${v}_armhf.deb" "krelo_${v}_i386.deb" \
+        "krelo_${d}_amd64.deb" "krelo_${d}_arm64.deb" "krelo_${d}_armhf.deb" "krelo_${d}_i386.deb" \
         "krelo-$v-x86_64-windows.zip" "krelo-$v-i686-windows.zip" "krelo-$v-dos.zip" \
         "krelo-$v.tar.gz"
 }
@@ -71,6 +75,14 @@ readme_faults() {
 
     grep -q "This is krelo $version[;. ]" "$readme" || echo "does not say 'This is krelo $version'"
 
+    # Where bugs go: the project's address once CMakeLists.txt sets it, and until then the
+    # place the reader got krelo from, never a place that is not named.
+    if [ -n "$homepage" ]; then
+        grep -qF "$homepage" "$readme" || echo "does not name the project's address $homepage"
+    else
+        grep -q 'where you got krelo' "$readme" || echo "does not say bugs go where you got krelo"
+    fi
+
     # Relative links and images lead to files of the tree.
     local target
     while IFS= read -r target; do
@@ -95,7 +107,9 @@ broken=(
     '0,/apt-get update && apt-get install -y /s//sudo apt-get update \&\& apt-get install -y /'
     '0,/libncurses-dev libgtest-dev/s//libgtest-dev/'       # test line without the terminal library
     "0,/krelo-$version-dos.zip/s//krelo-$version-freedos.zip/"  # a file no release makes
-    "s/krelo_${version}_i386.deb//g"                        # a release file left out
+    "s/krelo_${version}-${revision}_i386.deb//g"            # a release file left out
+    "s/krelo_${version}-${revision}_/krelo_${version}_/g"   # packages without their revision
+    's/where you got krelo/on the project page/'            # bugs sent to no named place
     "s/This is krelo $version/This is krelo 9.9.9/"         # a version that is not CMake's
     's|(doc/HACKING.md)|(doc/HACK.md)|'                     # a link to nothing
 )

@@ -3,14 +3,16 @@
 # package holds the program and its manual page and nothing else, under the project's
 # name and version, and `cmake --install` lays out the same files. Run it on a built
 # tree: it configures and compiles nothing of its own.
-# Usage: check_deb.sh BUILD_DIR [VERSION]   (exit 77: a tool it needs is missing; under
-# CI=true that fails instead)
+# Usage: check_deb.sh BUILD_DIR [VERSION]   (VERSION: the package's, with its Debian
+# revision; exit 77: a tool it needs is missing; under CI=true that fails instead)
 set -euo pipefail
 export LC_ALL=C
 
 build=$(cd "${1:?usage: check_deb.sh BUILD_DIR [VERSION]}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-version=${2:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")}
+revision=$(sed -n 's/^set(KRELO_DEB_REVISION \([0-9]*\))$/\1/p' "$source_dir/cmake/Packaging.cmake")
+version=${2:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")-$revision}
+homepage=$(bash "$source_dir/cmake/address.sh" homepage)
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
 
@@ -58,6 +60,8 @@ Section: utils
 Priority: optional
 Architecture: $arch" \
     "$(dpkg-deb -f "$deb" Package Version Section Priority Architecture)"
+# Homepage is the project's address, and absent while none is set.
+same "Homepage" "$homepage" "$(dpkg-deb -f "$deb" Homepage)"
 for field in Maintainer Description; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field"
 done
@@ -66,8 +70,9 @@ dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libc6( |,|$)' ||
 
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
-gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | cmp -s - "$source_dir/doc/krelo.1" ||
-    fail "packaged manual page is not doc/krelo.1"
+bash "$source_dir/cmake/address.sh" fill "$source_dir/doc/krelo.1" "$work/krelo.1"
+gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | cmp -s - "$work/krelo.1" ||
+    fail "packaged manual page is not doc/krelo.1 with the project's address"
 if command -v groff >/dev/null; then
     warnings=$(gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     same "manual page warnings" "" "$warnings"
