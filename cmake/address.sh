@@ -31,8 +31,9 @@ fill)
     elif [ -n "$contact" ]; then
         place="to $contact"
     fi
-    # awk's index, not sed: an address may hold any of sed's special characters.
-    awk -v from="where you got krelo" -v to="$place" '{
+    # awk's index, not sed, and the text through the environment, not -v (which reads
+    # backslashes as escapes): an address may hold any character.
+    PLACE=$place awk -v from="where you got krelo" 'BEGIN { to = ENVIRON["PLACE"] } {
         line = $0; out = ""
         while ((i = index(line, from)) > 0) {
             out = out substr(line, 1, i - 1) to

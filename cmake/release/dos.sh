@@ -101,6 +101,18 @@ ends with the average. Note the average together with the set-up it was taken
 in, and compare runs with and without drivers, a network or a window system
 loaded.
 
+Installing it
+-------------
+
+This zip is a FreeDOS package. FreeDOS's package tools take a package by its
+name of up to eight characters: copy the zip to the machine as KRELO.ZIP and
+install it with
+
+    FDINST INSTALL KRELO.ZIP     (FreeDOS 1.3; FDNPKG INSTALL KRELO.ZIP on 1.2)
+
+which puts KRELO.COM in FreeDOS's BIN folder; FDINST REMOVE KRELO takes it
+out again. On any other DOS, copy BIN\\KRELO.COM anywhere and run it.
+
 Running it
 ----------
 
@@ -154,11 +166,25 @@ Files
                                and its 16-bit mode (g++-multilib):
                                make -f src/console/dos/dos.mk OUT=out out/KRELO.COM
 
+Reporting a bug
+---------------
+
+Report it where you got krelo, with: the zip's name, the DOS and its version
+(VER), the display and the machine (or DOSBox and its configuration), the
+command you ran, what you expected and what happened, and the report itself
+(KRELO 5 > REPORT.TXT).
+
 krelo is free software under the MIT licence, copyright (c) 2026 The krelo
 developers.
 EOF
+KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" fill "$package/DOC/KRELO/README.TXT" \
+    "$work/tmp/README.TXT"
+mv "$work/tmp/README.TXT" "$package/DOC/KRELO/README.TXT"
 
 entered_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+# The project's address, the one of CMakeLists.txt; until it is set, no site is named.
+homepage=$(KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" homepage)
+contact=$(KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" contact)
 dos_text >"$package/APPINFO/KRELO.LSM" <<EOF
 Begin3
 Title:          krelo
@@ -169,7 +195,7 @@ Description:    A rough figure for the effective speed of the PC in its present
 Keywords:       benchmark, speed, clock, performance, measure
 Author:         The krelo developers
 Maintained-by:  The krelo developers
-Primary-site:   ${KRELO_PRIMARY_SITE:-$name.zip, among the krelo release files}
+Primary-site:   ${homepage:-where you got krelo}
 Platforms:      DOS 2.0 or later on a 386 or later (FreeDOS, MS-DOS, DOSBox)
 Copying-policy: MIT
 End
@@ -217,6 +243,15 @@ for field in Title Version Entered-date Description Keywords Author Maintained-b
 done
 grep -qx "Version: *$version" <<<"$lsm" || fail "KRELO.LSM: the version is not $version"
 grep -qx "Entered-date: *$entered_date" <<<"$lsm" || fail "KRELO.LSM: the date is not $entered_date"
+grep -qx "Primary-site: *${homepage:-where you got krelo}" <<<"$lsm" ||
+    fail "KRELO.LSM: Primary-site is not the project's address (${homepage:-unset})"
+readme_dos=$(tr -d '\r' <"$check/DOC/KRELO/README.TXT")
+if [ -n "$homepage$contact" ]; then
+    grep -qF -- "${homepage:-$contact}" <<<"$readme_dos" || fail "README.TXT does not name the project's address"
+else
+    grep -q 'where you got krelo' <<<"$readme_dos" || fail "README.TXT does not say bugs go where you got krelo"
+fi
+grep -q 'FDINST INSTALL KRELO.ZIP' <<<"$readme_dos" || fail "README.TXT does not say how FreeDOS installs it"
 
 # The sources are complete: another folder builds the same KRELO.COM from them alone.
 rebuild=$work/rebuild

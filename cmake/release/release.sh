@@ -96,7 +96,11 @@ grep -q "\"krelo $V\"" doc/krelo.1 || die "doc/krelo.1 does not name version $V"
 rm -rf "$DIST"
 mkdir -p "$DIST" "$R"
 source_tar=$DIST/krelo-$V.tar.gz
-git archive --format=tar --prefix="krelo-$V/" HEAD | gzip -n -9 >"$source_tar"
+# 644 and 755, as the other archives: git's own tar.umask (0002) leaves them group-writable.
+git -c tar.umask=0022 archive --format=tar --prefix="krelo-$V/" HEAD | gzip -n -9 >"$source_tar"
+writable=$(tar -tvzf "$source_tar" | awk '$1 ~ /^.....w|^........w/ { print $1, $NF }' | head -5)
+[ -z "$writable" ] || die "krelo-$V.tar.gz has entries others may write:
+$writable"
 # Every build below starts from the unpacked archive, without git: that it builds is
 # checked along the way, and no build path of this checkout reaches a binary.
 src=$R/src/krelo-$V

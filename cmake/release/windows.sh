@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows release files in DIST: krelo-V-x86_64-windows.zip and krelo-V-i686-windows.zip,
-# each with krelo.exe (stripped, with its version resource and manifest), README.txt and
-# LICENSE.txt (CR LF). Every check runs on what the zip holds: the image's headers,
+# each with one folder of the zip's own name holding krelo.exe (stripped, with its version
+# resource and manifest), README.txt and LICENSE.txt (ASCII, CR LF). Every check runs on what the zip holds: the image's headers,
 # resources and imports, the texts, the layout, and the Wine scripts on the x86_64
 # krelo.exe (on the i686 one too where Wine runs 32-bit programs). Two runs of one commit
 # give the same bytes. Exits non-zero on any failed check.
@@ -36,6 +36,8 @@ has() { grep -q -- "$1" <<<"$2"; }  # pattern text
 not_has() { ! grep -qi -- "$1" <<<"$2"; }
 # Not empty, and every line ends in CR LF.
 crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
+# Nothing but printable ASCII and the CR LF line ends.
+ascii_only() { ! LC_ALL=C grep -q $'[^ -~\r]' "$1"; }
 
 # ---- The texts --------------------------------------------------------------------------
 
@@ -94,8 +96,8 @@ The report in a file
 writes the report to report.txt as the console shows it, with its rule lines
 drawn in code page 437, the console's old character set, and CR LF line ends.
 Notepad reads the file in another character set, so the rule lines show as
-other characters (a row of "Ä" with most Western settings). To convert the
-file to UTF-8, in PowerShell:
+other characters (a row of capital A with two dots with most Western
+settings). To convert the file to UTF-8, which Notepad reads, in PowerShell:
 
     \$cp437 = [System.Text.Encoding]::GetEncoding(437)
     [System.IO.File]::WriteAllText("\$PWD\\report-utf8.txt",
@@ -109,6 +111,13 @@ Exit status
 
 0 after a run, halted or not; 255 after an error report (such as "Type
 mismatch" for the argument 3.5%).
+
+Reporting a bug
+---------------
+
+Report it where you got krelo, with: the zip's name, the Windows version
+(winver), the console program and its size, the command you ran, what you
+expected and what happened, and the report itself (krelo 5 > report.txt).
 
 Licence
 -------
@@ -138,32 +147,37 @@ strip_exe() {  # arch image stripped
     SOURCE_DATE_EPOCH=0 "$1-w64-mingw32-strip" -o "$3" "$2"
 }
 
+# One folder of the zip's own name, so that unpacking puts nothing loose where it lands.
 make_zip() {  # arch bits
-    local arch=$1 stage=$top/stage-$1 zip=$dist/krelo-$version-$1-windows.zip
+    local arch=$1 name=krelo-$version-$1-windows
+    local stage=$top/stage-$1 zip=$dist/$name.zip
     rm -rf "$stage"
-    mkdir -p "$stage"
-    strip_exe "$arch" "$top/$arch/krelo.exe" "$stage/krelo.exe"
-    readme_text "$2" | crlf >"$stage/README.txt"
-    licence_text | crlf >"$stage/LICENSE.txt"
-    chmod 755 "$stage/krelo.exe"
-    chmod 644 "$stage/README.txt" "$stage/LICENSE.txt"
-    touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
+    mkdir -p "$stage/$name"
+    strip_exe "$arch" "$top/$arch/krelo.exe" "$stage/$name/krelo.exe"
+    readme_text "$2" | KRELO_SOURCE=$source bash "$source/cmake/address.sh" fill | crlf \
+        >"$stage/$name/README.txt"
+    licence_text | crlf >"$stage/$name/LICENSE.txt"
+    chmod 755 "$stage/$name" "$stage/$name/krelo.exe"
+    chmod 644 "$stage/$name/README.txt" "$stage/$name/LICENSE.txt"
+    touch -d "@$SOURCE_DATE_EPOCH" "$stage/$name" "$stage/$name"/*
     rm -f "$zip"
-    (cd "$stage" && zip -X -D -q "$zip" krelo.exe README.txt LICENSE.txt)
+    (cd "$stage" && zip -X -q "$zip" "$name/" "$name/krelo.exe" "$name/README.txt" "$name/LICENSE.txt")
 }
 
 # ---- Checks of what a zip holds ---------------------------------------------------------
 
 check_zip() {  # arch
-    local arch=$1 zip=$dist/krelo-$version-$1-windows.zip out=$top/check-$1
-    local tool=$arch-w64-mingw32 exe=$top/check-$1/krelo.exe
+    local arch=$1 name=krelo-$version-$1-windows
+    local zip=$dist/$name.zip out=$top/check-$1
+    local tool=$arch-w64-mingw32 exe=$top/check-$1/$name/krelo.exe
     rm -rf "$out"
     mkdir -p "$out"
     local names
     names=$(unzip -Z1 "$zip" | tr '\n' ' ')
-    expect "$arch zip holds krelo.exe README.txt LICENSE.txt, in order (it holds: $names)" \
-        [ "$names" = "krelo.exe README.txt LICENSE.txt " ]
+    expect "$arch zip holds the folder $name/ with krelo.exe README.txt LICENSE.txt, in order (it holds: $names)" \
+        [ "$names" = "$name/ $name/krelo.exe $name/README.txt $name/LICENSE.txt " ]
     unzip -q "$zip" -d "$out"
+    expect "$arch zip unpacks to the one folder $name" [ "$(ls -A "$out")" = "$name" ]
 
     # The image: the right machine, no symbols or debugging sections, no link time, the
     # same code as the build's own image, system DLLs alone.
@@ -213,13 +227,23 @@ check_zip() {  # arch
     expect "$arch version resource and manifest${missing:+, lacking$missing}" [ -z "$missing" ]
     expect "$arch manifest sets no activeCodePage" not_has 'activeCodePage' "$rc"
 
-    # The texts: CR LF throughout, the licence's copyright line.
+    # The texts: printable ASCII (what every Notepad reads alike) with CR LF throughout,
+    # the licence's copyright line, the place for bug reports.
     local text
     for text in README.txt LICENSE.txt; do
-        expect "$arch $text has CR LF line ends" crlf_only "$out/$text"
+        expect "$arch $text has CR LF line ends" crlf_only "$out/$name/$text"
+        expect "$arch $text is printable ASCII" ascii_only "$out/$name/$text"
     done
     expect "$arch LICENSE.txt is the MIT text with its copyright line" \
-        has $'^Copyright (c) 2026 The krelo developers\r$' "$(grep -a '^MIT License' -A 2 "$out/LICENSE.txt")"
+        has $'^Copyright (c) 2026 The krelo developers\r$' "$(grep -a '^MIT License' -A 2 "$out/$name/LICENSE.txt")"
+    local homepage contact
+    homepage=$(KRELO_SOURCE=$source bash "$source/cmake/address.sh" homepage)
+    contact=$(KRELO_SOURCE=$source bash "$source/cmake/address.sh" contact)
+    if [ -n "$homepage$contact" ]; then
+        expect "$arch README.txt names the project's address" grep -qF -- "${homepage:-$contact}" "$out/$name/README.txt"
+    else
+        expect "$arch README.txt says bugs go where you got krelo" grep -q 'where you got krelo' "$out/$name/README.txt"
+    fi
 }
 
 # The Wine scripts on the exe from the zip, side by side; the host tree gives the model.
@@ -229,7 +253,7 @@ run_wine_scripts() {  # arch
     rm -rf "$logs"
     mkdir -p "$logs"
     for script in windows_test windows_streams_test windows_explorer_test; do
-        KRELO_EXE=$top/check-$arch/krelo.exe KRELO_EXE_SYMBOLS=$top/$arch/krelo.exe \
+        KRELO_EXE=$top/check-$arch/krelo-$version-$arch-windows/krelo.exe KRELO_EXE_SYMBOLS=$top/$arch/krelo.exe \
             bash "$source/tests/e2e/$script.sh" "$top/host/krelo" >"$logs/$script.log" 2>&1 &
         pids+=("$!:$script")
     done
