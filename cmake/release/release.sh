@@ -386,7 +386,14 @@ make_deb() {  # triple
     doc=$root/usr/share/doc/krelo
     mkdir -p "$doc" "$root/DEBIAN"
     debian_copyright >"$doc/copyright"
-    debian_changelog | gzip -n -9 >"$doc/changelog.gz"
+    # With a Debian revision the package's changelog is changelog.Debian, and the
+    # upstream one, CHANGELOG.md, is changelog.
+    debian_changelog | gzip -n -9 >"$doc/changelog.Debian.gz"
+    gzip -n -9 <"$src/CHANGELOG.md" >"$doc/changelog.gz"
+    mkdir -p "$root/usr/share/lintian/overrides"
+    printf '%s\n' "# Built by the project itself: no Debian bug asked for it, none to close" \
+        "krelo: initial-upload-closes-no-bugs [usr/share/doc/krelo/changelog.Debian.gz:1]" \
+        >"$root/usr/share/lintian/overrides/krelo"
     local depends
     if [ "$arch" = amd64 ] && command -v dpkg-shlibdeps >/dev/null; then
         mkdir -p "$R/shlibdeps/debian"
@@ -403,10 +410,9 @@ make_deb() {  # triple
         # buffer of unknown size (snprintf into a fixed array; read into a caller's
         # buffer). The build has -D_FORTIFY_SOURCE=2 all the same (the armhf build keeps
         # a checked call); lintian cannot tell that from the symbols.
-        mkdir -p "$root/usr/share/lintian/overrides"
         printf '%s\n' "# clang folds every fortified call here: all are provably in bounds" \
             "krelo: hardening-no-fortify-functions [usr/bin/krelo]" \
-            >"$root/usr/share/lintian/overrides/krelo"
+            >>"$root/usr/share/lintian/overrides/krelo"
     fi
     find "$root" -type d -exec chmod 755 {} +
     find "$root/usr" -type f -exec chmod 644 {} +
@@ -446,11 +452,11 @@ check_deb() {  # triple deb
     [ "$name" = "krelo_${DV}_$arch.deb" ] || die "$name: not named krelo_${DV}_$arch.deb"
     [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] ||
         die "$name: Homepage '$(dpkg-deb -f "$deb" Homepage)', not the project's '$homepage'"
-    local contents expected extra=()
+    local contents expected
     contents=$(deb_entries "$deb")
-    [ "$arch" != arm64 ] || extra=(usr/share/lintian/overrides/krelo)
-    expected=$(deb_contents --root usr/share/doc/krelo/changelog.gz usr/share/doc/krelo/copyright \
-        "${extra[@]}")
+    expected=$(deb_contents --root usr/share/doc/krelo/changelog.Debian.gz \
+        usr/share/doc/krelo/changelog.gz usr/share/doc/krelo/copyright \
+        usr/share/lintian/overrides/krelo)
     [ "$contents" = "$expected" ] || die "$name holds:
 $contents"
     local x=$R/check-deb
