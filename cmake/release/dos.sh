@@ -169,10 +169,10 @@ Files
 Reporting a bug
 ---------------
 
-Report it where you got krelo, with: the zip's name, the DOS and its version
-(VER), the display and the machine (or DOSBox and its configuration), the
-command you ran, what you expected and what happened, and the report itself
-(KRELO 5 > REPORT.TXT).
+Report it where you got krelo.
+Say which zip you have, the DOS and its version (VER), the display and the
+machine (or DOSBox and its configuration), the command you ran, what you
+expected and what happened, and give the report itself (KRELO 5 > REPORT.TXT).
 
 krelo is free software under the MIT licence, copyright (c) 2026 The krelo
 developers.

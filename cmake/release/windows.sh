@@ -115,9 +115,10 @@ mismatch" for the argument 3.5%).
 Reporting a bug
 ---------------
 
-Report it where you got krelo, with: the zip's name, the Windows version
-(winver), the console program and its size, the command you ran, what you
-expected and what happened, and the report itself (krelo 5 > report.txt).
+Report it where you got krelo.
+Say which zip you have, the Windows version (winver), the console program
+and its size, the command you ran, what you expected and what happened, and
+give the report itself (krelo 5 > report.txt).
 
 Licence
 -------
