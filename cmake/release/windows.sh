@@ -97,11 +97,13 @@ writes the report to report.txt as the console shows it, with its rule lines
 drawn in code page 437, the console's old character set, and CR LF line ends.
 Notepad reads the file in another character set, so the rule lines show as
 other characters (a row of capital A with two dots with most Western
-settings). To convert the file to UTF-8, which Notepad reads, in PowerShell:
+settings). To convert the file to UTF-8 with a byte-order mark, which every
+Notepad reads, in PowerShell:
 
     \$cp437 = [System.Text.Encoding]::GetEncoding(437)
     [System.IO.File]::WriteAllText("\$PWD\\report-utf8.txt",
-        [System.IO.File]::ReadAllText("\$PWD\\report.txt", \$cp437))
+        [System.IO.File]::ReadAllText("\$PWD\\report.txt", \$cp437),
+        [System.Text.Encoding]::UTF8)
 
 (From PowerShell 6.2 on, Get-Content -Encoding 437 report.txt reads it as
 well.) On Linux: iconv -f CP437 -t UTF-8 report.txt
