@@ -271,8 +271,12 @@ void onStop(int sig) {
     if (state.load() == taken) stashWaitingKeys();
     if (state.compare_exchange_strong(expected, stopped)) giveBack();
     setDefault(sig);
-    unblock(sig);
+    // Raised while still held, so that it and any stop that came meanwhile are one
+    // pending signal: one stop, and the continue discards whatever stop is left. Raised
+    // after the unblocking, a second one held here would stop first and the raise again
+    // after the continue.
     raise(sig);
+    unblock(sig);
     // Running again: continued, or the stop was discarded (an orphaned group). Either way
     // the program's thread redraws; waiting for a SIGCONT could spin.
     takeInHandler();
