@@ -427,6 +427,96 @@ INSTANTIATE_TEST_SUITE_P(Times, AnAnswer,
                                            AnswerCase{500, true}, AnswerCase{501, false}),
                          afterName<AnswerCase>);
 
+// A signal krelo handles (a resize, a continue, an interrupt) that lands while the query
+// waits for its answer breaks that wait off with EINTR, as poll does; the query waits on,
+// and takes the answer that comes after it.
+namespace interrupted_time {
+
+long long now = 0;
+int waits = 0;
+int signalNumber = 0;
+int brokenOff = 0;  // what the first wait gave: -1 with EINTR when the signal broke it
+std::function<void()> afterSignal;
+
+long long milliseconds() { return now; }
+
+int wait(pollfd& ready, int milliseconds) {
+    if (waits++ == 0) {
+        // Held, raised, then let in by the wait itself: it lands in the wait, not before.
+        sigset_t held;
+        sigset_t before;
+        sigemptyset(&held);
+        sigaddset(&held, signalNumber);
+        sigprocmask(SIG_BLOCK, &held, &before);
+        raise(signalNumber);
+        sigset_t during = before;
+        sigdelset(&during, signalNumber);
+        const timespec limit{5, 0};
+        const int result = ppoll(&ready, 1, &limit, &during);
+        const int error = errno;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        brokenOff = result < 0 && error == EINTR ? -1 : result;
+        now += 10;
+        afterSignal();
+        errno = error;
+        return result;
+    }
+    const int result = poll(&ready, 1, 0);
+    if (result == 0) now += milliseconds;
+    return result;
+}
+
+constexpr krelo::posix::MonotonicClock clock{milliseconds, wait};
+
+}  // namespace interrupted_time
+
+class ASignalDuringTheQuery : public OnAPseudoTerminal, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        interrupted_time::now = 0;
+        interrupted_time::waits = 0;
+        interrupted_time::signalNumber = GetParam();
+        interrupted_time::brokenOff = 0;
+        interrupted_time::afterSignal = [this] { type("\x1b[5;7R\x1b[0n"); };
+        krelo::posix::useMonotonicClock(&interrupted_time::clock);
+        OnAPseudoTerminal::SetUp();
+    }
+
+    void TearDown() override {
+        krelo::posix::useMonotonicClock(nullptr);
+        OnAPseudoTerminal::TearDown();
+    }
+};
+
+TEST_P(ASignalDuringTheQuery, DoesNotMakeItGiveUp) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    int row = 0;
+    int column = 0;
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
+    // What the handlers noted (an interrupt is a key of its own) is not this test's business.
+    terminal::takeResize();
+    terminal::takeAgain();
+    terminal::dropInterrupt();
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(interrupted_time::brokenOff, -1) << "the signal did not break the wait off";
+    EXPECT_TRUE(untouched);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(column, 7);
+    EXPECT_EQ(typed, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ASignalDuringTheQuery,
+                         ::testing::Values(SIGWINCH, SIGCONT, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGWINCH  ? "Resize"
+                                                : info.param == SIGCONT ? "Continue"
+                                                                        : "Interrupt");
+                         });
+
 // An answer is waited for five seconds after the query; after that the same shape is
 // Shift-F3.
 struct LateCase {
