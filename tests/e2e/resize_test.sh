@@ -105,6 +105,50 @@ grown_to_end() {
     pass "grown to 100x30 to the end: the model, blank beyond it; put back after the end, unchanged"
 }
 
+# resized_through SIZES WHEN: a run of 8 shrunk once entry 1 shows and repainted at each
+# size of SIZES in turn (each once krelo has written at it), then put back to 80x25
+# during the run (during) or after its end (after). A terminal that reflows its lines
+# (tmux) marks a row it wrapped at a narrower edge and joins it with the next when the
+# window grows; the repaint must leave no such mark, or the grown window joins rows of
+# the report. Grown back during the run, the repaint makes it the model again; grown
+# back after the end, it is the model as far as the last size showed it, and beyond that
+# the terminal's own blank: the cells it dropped at the narrower edge are not its to keep.
+resized_through() {
+    local sizes=$1 when=$2 size pid wrote last
+    CLOCK_SCALE=2 start_krelo 80 25 8
+    wait_for_text "#  1 =" 20
+    pid=$(krelo_pid)
+    for size in ${sizes//,/ }; do
+        wrote=$(bytes_written "$pid")
+        resize "${size%x*}" "${size#*x}"
+        wait_for_write "$pid" "$wrote" 10
+        last=$size
+    done
+    [ ! -e "$WORK/status" ] || fail "$sizes $when: the run ended before it was put back"
+    if [ "$when" = during ]; then
+        wrote=$(bytes_written "$pid")
+        resize 80 25
+        wait_for_write "$pid" "$wrote" 10
+        wait_for_end 30
+        [ "$(status)" = 0 ] || fail "$sizes $when: status $(status)"
+        expect_run_screen 8 80 25
+    else
+        wait_for_end 30
+        [ "$(status)" = 0 ] || fail "$sizes $when: status $(status)"
+        resize 80 25
+        capture
+        mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+        [ "${#counts[@]}" = 8 ] || fail "$sizes $when: ${#counts[@]} entries shown, want 8"
+        "$EXPECTED_SCREEN" --size 80 25 --tail 8 "${counts[@]}" >"$WORK/cells" 2>/dev/null
+        python3 -c 'import sys; w, h, sw, sh = map(int, sys.argv[1:5]); sys.stdout.buffer.write(bytes(
+            int(c >= sw or r >= sh) for r in range(h) for c in range(w)))' 80 25 "${last%x*}" "${last#*x}" \
+            >"$WORK/beyond"
+        $SCREEN_PY compare "$WORK/capture" "$WORK/cells" 80 25 --found "$WORK/beyond" ||
+            fail "$sizes $when: the screen is not the model as far as $last showed it"
+    fi
+    pass "repainted at $sizes, put back to 80x25 $when the run: the screen equals the model"
+}
+
 # A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
 # times as fast; once krelo has written at the size put back, a key halts the run, which
 # left alone would last 15 s.
@@ -197,6 +241,15 @@ resized_at_the_prompt_below_lines() {
     pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"
 }
 
-run_case() { "$1"; }
+run_case() {
+    case $1 in
+    through:*)
+        local words=${1#through:}
+        resized_through "${words% *}" "${words#* }"
+        ;;
+    *) "$1" ;;
+    esac
+}
 run_cases 4 run_case shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
-    resized_at_the_prompt resized_at_the_prompt_below_lines
+    resized_at_the_prompt resized_at_the_prompt_below_lines "through:64x26 after" \
+    "through:64x26 during" "through:40x10,64x30 after" "through:50x12,90x30 during"

@@ -635,7 +635,8 @@ TEST_F(OnAPseudoTerminal, WithoutTheKeyboardTheSignalKeysStay) {
 // A window shrunk below the model (in a storm of size changes), then grown beyond it:
 // each repaint shows the part of the model that fits, with the region cut to the window
 // and the margins off again; a scroll the small window cannot show asks for a repaint
-// instead; a larger window is erased beyond the model in the terminal's own colours.
+// instead; a larger window is erased beyond the model in the terminal's own colours. Each
+// repainted row is erased first, so no wrap mark a reflowing terminal set stays on it.
 TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     terminal::installSignalHandlers();
     terminal::take();
@@ -686,8 +687,8 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     EXPECT_FALSE(again) << "one repaint for a storm of size changes";
     EXPECT_EQ(small,
               "\x1b[?7l\x1b[r\x1b[?25l"
-              "\x1b[1;1H\x1b[0;37;44m1xxxxx"
-              "\x1b[2;1H2xxxxx"
+              "\x1b[1;1H\x1b[0m\x1b[K\x1b[0;37;44m1xxxxx"
+              "\x1b[2;1H\x1b[0m\x1b[K\x1b[0;37;44m2xxxxx"
               "\x1b[2;3H");
     EXPECT_EQ(scrolledSmall, "");
     EXPECT_TRUE(scrollRepaint);
@@ -696,10 +697,10 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     EXPECT_EQ(large,
               "\x1b[?7l\x1b[1;3r\x1b[?25l"
               "\x1b[5;1H\x1b[0m\x1b[J"
-              "\x1b[1;1H\x1b[0;37;44m1xxxxxxxx|\x1b[1;11H\x1b[0m\x1b[K"
-              "\x1b[2;1H\x1b[0;37;44m2xxxxxxxx|\x1b[2;11H\x1b[0m\x1b[K"
-              "\x1b[3;1H\x1b[0;37;44m3xxxxxxxx|\x1b[3;11H\x1b[0m\x1b[K"
-              "\x1b[4;1H\x1b[0;37;44m4xxxxxxxx|\x1b[4;11H\x1b[0m\x1b[K"
+              "\x1b[1;1H\x1b[K\x1b[0;37;44m1xxxxxxxx|\x1b[1;11H\x1b[0m\x1b[K"
+              "\x1b[2;1H\x1b[K\x1b[0;37;44m2xxxxxxxx|\x1b[2;11H\x1b[0m\x1b[K"
+              "\x1b[3;1H\x1b[K\x1b[0;37;44m3xxxxxxxx|\x1b[3;11H\x1b[0m\x1b[K"
+              "\x1b[4;1H\x1b[K\x1b[0;37;44m4xxxxxxxx|\x1b[4;11H\x1b[0m\x1b[K"
               "\x1b[3;1H\033D\x1b[0;37;44m" +
                   blanks);
     EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[2;5H\x1b[0m\x1b[?25h");
