@@ -149,6 +149,52 @@ resized_through() {
     pass "repainted at $sizes, put back to 80x25 $when the run: the screen equals the model"
 }
 
+# top_left_is_model [--show]: the pane, 60x20, is the top-left of the model's $WORK/cells,
+# the screen of a run halted after entry 1: all but its halting line, row 10.
+top_left_is_model() {
+    capture
+    python3 - "$E2E_DIR" "$WORK/capture" "$WORK/cells" "$@" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen
+got = screen.captured_cells(sys.argv[2], 60, 20)
+want = [row[:60] for row in screen.expected_cells(sys.argv[3], 80, 25)[:20]]
+want[9] = [(" ", 7, 4)] * 60
+if "--show" in sys.argv:
+    for r in range(20):
+        if got[r] != want[r]:
+            print(f"row {r + 1}: want |{screen.show(want[r])}|", file=sys.stderr)
+            print(f"row {r + 1}: got  |{screen.show(got[r])}|", file=sys.stderr)
+sys.exit(0 if got == want else 1)
+PY
+}
+
+# Resized just after entry 1 shows, in the whole unmeasured second that follows it (on
+# the real clock): the repaint comes there, at the new size, before entry 2 does, not
+# with it a second or two later.
+repainted_in_the_wait() {
+    local pid wrote
+    start_krelo 80 25 3
+    wait_for_text "#  1 =" 20
+    pid=$(krelo_pid)
+    wrote=$(bytes_written "$pid")
+    resize 60 20
+    wait_for_write "$pid" "$wrote" 3
+    capture
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+    [ "${#counts[@]}" = 1 ] || fail "the repaint came with entry ${#counts[@]}, not before entry 2"
+    "$EXPECTED_SCREEN" --size 80 25 --tail 3 --key-at 1 "${counts[@]}" >"$WORK/cells" 2>/dev/null
+    # The repaint's bytes may still be on their way through tmux.
+    poll 2 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
+    capture
+    [ "$($SCREEN_PY counts "$WORK/capture" | wc -l)" = 1 ] || fail "entry 2 came before the repaint"
+    resize 80 25
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "repainted in the wait: status $(status)"
+    expect_run_screen 3 80 25
+    pass "resized in the wait for a fresh second: repainted there, before the next entry"
+}
+
 # A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
 # times as fast; once krelo has written at the size put back, a key halts the run, which
 # left alone would last 15 s.
@@ -243,6 +289,7 @@ resized_at_the_prompt_below_lines() {
 
 run_case() {
     case $1 in
+    repainted_in_the_wait) attempts 3 "$1" ;;
     through:*)
         local words=${1#through:}
         resized_through "${words% *}" "${words#* }"
@@ -252,4 +299,5 @@ run_case() {
 }
 run_cases 4 run_case shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
     resized_at_the_prompt resized_at_the_prompt_below_lines "through:64x26 after" \
-    "through:64x26 during" "through:40x10,64x30 after" "through:50x12,90x30 during"
+    "through:64x26 during" "through:40x10,64x30 after" "through:50x12,90x30 during" \
+    repainted_in_the_wait

@@ -341,6 +341,8 @@ bool displayTakeBack() {
     return true;
 }
 
+bool displayResized() { return terminal::resizePending(); }
+
 void displayEnd(int row, int column) {
     displayFlush();
     // In the pending column the last write left the writer there already.
