@@ -28,9 +28,12 @@ class SecondSampler {
     }
 
   private:
-    ConsolePrinter* console_;
+    // The unmeasured wait: until the seconds field changes, repainting a resized window.
+    SecondField awaitBoundary();
+
     // A member, not a local, so that every reading really forms all eight characters.
     ClockText clockText_{};
+    ConsolePrinter* console_;
 };
 
 }  // namespace krelo
