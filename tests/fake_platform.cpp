@@ -166,6 +166,12 @@ bool displayTakeBack() {
     return requested;
 }
 
+bool displayResized() {
+    auto& m = machine();
+    m.resizeLooks.push_back(m.readings);
+    return m.redrawRequested;
+}
+
 void displayEnd(int row, int column) {
     auto& m = machine();
     if (m.ended) throw std::logic_error("displayEnd called twice");

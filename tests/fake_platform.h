@@ -63,8 +63,9 @@ struct Machine {
     bool ended = false;
     int endRow = 0;
     int endColumn = 0;
-    bool redrawRequested = false;  // as a continue or a change of the window's size leaves it
-    int redraws = 0;               // how often displayTakeBack asked for the whole screen
+    bool redrawRequested = false;   // as a continue or a change of the window's size leaves it
+    int redraws = 0;                // how often displayTakeBack asked for the whole screen
+    std::vector<long> resizeLooks;  // the readings made so far at each displayResized call
 };
 
 // The machine the platform functions use; reset() gives a fresh one.

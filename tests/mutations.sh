@@ -48,6 +48,9 @@ src/console/dos/display.cpp	(equipmentByte() & 0x30) == 0x30	(equipmentByte() & 
 src/console/dos/display.cpp	video(0x0100, 0, display.cursorShape);	video(0x0100, 0, hiddenCursorShape);	ctest ^e2e\.dos_test$
 src/console/dos/streams.cpp	(r.dx & 0x80) != 0	(r.dx & 0x80) == 0	ctest ^e2e\.dos_test$
 src/console/dos/break_handling.cpp	dosService(0x3301, 0, 0, 0);	(void)0;	ctest ^e2e\.dos_break_test$
+src/console/dos/break_handling.cpp	dosService(0x3301, 0, 0, breakState.checking);	(void)0;	ctest ^e2e\.dos_break_test$
+src/console/posix/machine.cpp	if (i > 1) tail += ' ';	(void)0;	ctest ^e2e\.argument_test$
+src/console/posix/keyboard.cpp	} while (result < 0 && errno == EINTR && milliseconds != 0);	} while (false);	posix *ASignalDuringTheQuery*
 TABLE
 )
 

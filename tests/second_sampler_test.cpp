@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_printer.h"
 #include "fake_platform.h"
 
 namespace {
@@ -153,6 +154,75 @@ TEST(SecondSampler, EveryMeasuredSecondFollowsAnUnmeasuredOne) {
     EXPECT_EQ(sampler.measure(), 2);
     EXPECT_EQ(sampler.measure(), 3);
     EXPECT_EQ(next, readings.size());
+}
+
+// The wait for a fresh second looks for a change of the window's size at every reading,
+// the count at none: what the count measures stays the bare unit.
+TEST(SecondSampler, LooksForAResizeInTheWaitOnlyNeverInTheCount) {
+    std::vector<long> looks;
+    const auto count = [&] {
+        const std::int32_t counted = measureWith({
+            {12, 0, 0, 10},  // reference 00
+            {12, 0, 0, 20},  // waited through: a look
+            {12, 0, 0, 30},  // waited through: a look
+            {12, 0, 0, 60},  // boundary 01
+            {12, 0, 1, 0},   // counted 1
+            {12, 0, 1, 50},  // counted 2: shows 02
+        });
+        looks = fake::machine().resizeLooks;
+        return counted;
+    }();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(looks, (std::vector<long>{})) << "without a printer, nothing to repaint";
+
+    fake::reset();
+    krelo::ConsolePrinter console;
+    console.start();
+    std::size_t next = 0;
+    const std::vector<TimeOfDay> readings = {
+        {12, 0, 0, 10}, {12, 0, 0, 20}, {12, 0, 0, 30},
+        {12, 0, 0, 60}, {12, 0, 1, 0},  {12, 0, 1, 50},
+    };
+    fake::machine().clock = [&] {
+        if (next >= readings.size()) throw std::runtime_error("out of readings");
+        return readings[next++];
+    };
+    krelo::SecondSampler sampler(&console);
+    EXPECT_EQ(sampler.measure(), 2);
+    EXPECT_EQ(fake::machine().resizeLooks, (std::vector<long>{2, 3}));
+    EXPECT_EQ(fake::machine().redraws, 0);
+}
+
+// A resize seen in the wait is repainted at once, before the count; a boundary the
+// repaint may have covered starts nothing, so the count waits for the next one.
+TEST(SecondSampler, ARepaintInTheWaitComesAtOnceAndTheCountStartsAtABoundaryAfterIt) {
+    fake::reset();
+    krelo::ConsolePrinter console;
+    console.start();
+    std::size_t next = 0;
+    int redrawsBeforeCount = -1;
+    const std::vector<TimeOfDay> readings = {
+        {12, 0, 0, 10},  // reference 00
+        {12, 0, 0, 20},  // the window changes size before this reading
+        {12, 0, 0, 60},  // after the repaint: 01 is the reference now, no boundary
+        {12, 0, 1, 10},  // waited through
+        {12, 0, 1, 60},  // boundary 02
+        {12, 0, 2, 0},   // counted 1
+        {12, 0, 2, 20},  // counted 2
+        {12, 0, 2, 50},  // counted 3: shows 03
+    };
+    fake::machine().clock = [&] {
+        if (next >= readings.size()) throw std::runtime_error("out of readings");
+        if (next == 1) fake::machine().redrawRequested = true;
+        if (next == 5) redrawsBeforeCount = fake::machine().redraws;
+        return readings[next++];
+    };
+    krelo::SecondSampler sampler(&console);
+    EXPECT_EQ(sampler.measure(), 3);
+    EXPECT_EQ(redrawsBeforeCount, 1);
+    EXPECT_EQ(fake::machine().redraws, 1);
+    // One look before the repaint, none after it in that wait.
+    EXPECT_EQ(fake::machine().resizeLooks, (std::vector<long>{2}));
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ void ConsolePrinter::clearScreen() {
 }
 
 // After a continue or a change of the window's size; only where the program writes
-// anyway (flushes, line ends, the key poll, the end), never inside a measured second.
+// anyway (flushes, line ends, the key poll, the end, the unmeasured wait for a fresh
+// second), never inside a measured second.
 void ConsolePrinter::redrawIfNeeded() {
     if (!platform::displayTakeBack()) return;
     for (int r = 1; r <= height_; ++r) {
@@ -269,6 +270,8 @@ void ConsolePrinter::awaitKey() {
     platform::keyboardDiscard();
     while (!platform::keyboardAwait()) redrawIfNeeded();
 }
+
+void ConsolePrinter::repaint() { redrawIfNeeded(); }
 
 void ConsolePrinter::flush() {
     redrawIfNeeded();

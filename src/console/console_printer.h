@@ -37,8 +37,9 @@ class ConsolePrinter {
     // For the fatal report's prompt: a short pause, waiting keys dropped, one key awaited.
     void awaitKey();
 
-    void flush();   // sends what is collected; before every measured second
-    void finish();  // the end of every run: cursor shown, the system's settings back
+    void flush();    // sends what is collected; before every measured second
+    void repaint();  // the whole screen again now, when the display was taken back
+    void finish();   // the end of every run: cursor shown, the system's settings back
 
     // The model, for tests and for redrawing.
     int width() const { return width_; }

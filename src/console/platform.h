@@ -96,6 +96,12 @@ void displayFlush();
 // screen again.
 bool displayTakeBack();
 
+// Whether displayTakeBack has a change of the window's size to take: a look at a flag,
+// never a system call, since it is made between the readings of the unmeasured wait for a
+// fresh second (never in the count), so that a repaint comes at once, not at the next
+// entry. False where the display never changes size by itself.
+bool displayResized();
+
 // The end of the run: the display's cursor shown at row, column with its shape from the
 // start, the system's own settings put back; the cells keep their contents. Column
 // columns + 1 is the pending column: what comes next starts on the next row, so nothing

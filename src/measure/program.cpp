@@ -8,7 +8,7 @@ namespace krelo {
 int runProgram() {
     ConsolePrinter console;
     console.start();
-    SecondSampler sampler;
+    SecondSampler sampler(&console);
     RunDriver<SecondSampler> driver(console, sampler);
     const int status = driver.run();
     console.finish();

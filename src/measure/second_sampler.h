@@ -4,14 +4,19 @@
 
 #include <cstdint>
 
+#include "console/console_printer.h"
 #include "measure/clock_text.h"
 
 namespace krelo {
 
 class SecondSampler {
   public:
-    // Blocks for up to about two seconds; a clock whose seconds never change keeps it
-    // waiting for ever.
+    // With a printer, a change of the window's size seen in the unmeasured wait is
+    // repainted there and then.
+    explicit SecondSampler(ConsolePrinter* console = nullptr) : console_(console) {}
+
+    // Blocks for up to about two seconds (three after a repaint); a clock whose seconds
+    // never change keeps it waiting for ever.
     std::int32_t measure();
 
     // One reading: the clock asked afresh, its text made, its second field taken. This
@@ -23,8 +28,12 @@ class SecondSampler {
     }
 
   private:
+    // The unmeasured wait: until the seconds field changes, repainting a resized window.
+    SecondField awaitBoundary();
+
     // A member, not a local, so that every reading really forms all eight characters.
     ClockText clockText_{};
+    ConsolePrinter* console_;
 };
 
 }  // namespace krelo

@@ -27,6 +27,28 @@ awk -v a="$first" -v b="$second" 'BEGIN { exit !(b - a >= 1) }' ||
     fail "krelo 2: the second entry came $(awk -v a="$first" -v b="$second" 'BEGIN { print b - a }') s after the first"
 pass "krelo 2: banner says 2, two entries a real second apart or more, the average"
 
+# The command line's words joined by one blank, as a DOS command tail has them: a
+# decimal reading skips blanks, a hexadecimal one ends at the first. Redirected, on the
+# stepping clock (10,000 a second), each report byte for byte the model's for that tail.
+open_idle_input
+while IFS='|' read -r tail words; do
+    read -r -a argv <<<"$words"
+    got=0
+    timeout 60 setsid -w env LD_PRELOAD="$STEP_CLOCK" KRELO_CLOCK_STEP_NS=100000 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "${RUN_KRELO[@]}" "${argv[@]}" <&3 >"$WORK/out" 2>/dev/null || got=$?
+    [ "$got" = 0 ] || fail "krelo $words: status $got"
+    seconds=$(grep -oE '# +[0-9]+' "$WORK/out" | wc -l)
+    mapfile -t counts < <(yes 10000 | head -n "$seconds")
+    "$EXPECTED_SCREEN" --stream --tail "$tail" --input-open "${counts[@]}" 2>/dev/null |
+        cmp -s - "$WORK/out" || fail "krelo $words: $seconds entries, not the model's report for '$tail'"
+done <<'ROWS'
+&H1 2|&H1 2
+&H2 0|&H2 0
+4 5|4 5
+ROWS
+pass "krelo '&H1' 2 measures 1 second, '&H2' 0 two, 4 5 forty-five: words joined by a blank"
+
 start_krelo 80 25 3.5%
 wait_for_text "Hit any key to return to system" 10
 # Blocked in a wait with no time limit: it waits for a key.

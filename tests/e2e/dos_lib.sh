@@ -26,7 +26,7 @@ new_drive() {
     drive=$work/$1
     mkdir -p "$drive"
     cp "$com" "$drive/KRELO.COM"
-    cp "$dos"/{KRELOSTP,SCRDUMP,STUFFKEY,SETMODE,KEYLEFT}.COM "$drive/"
+    cp "$dos"/{KRELOSTP,SCRDUMP,STUFFKEY,SETMODE,KEYLEFT,BRKSTATE}.COM "$drive/"
     printf 'x' >"$drive/KEY.TXT"
     : >"$drive/EMPTY.TXT"
     printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"

@@ -53,6 +53,30 @@ report_on_terminal() {
     pass "krelo 3 &: waits stopped for fg, then runs normally"
 }
 
+# A background job with its report in a file and the terminal as its standard input,
+# brought to the foreground: from then on it takes the keyboard as a foreground run
+# does, so a letter halts it, unechoed. Left alone the run would last 10 s.
+raw_now() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }
+keys_after_fg() {
+    interactive_shell 80 25
+    type_line "$(before); $SCALED 20 > $WORK/report &"
+    pid=$(krelo_pid)
+    tty=$(tm display -p -t "$PANE" '#{pane_tty}')
+    poll 10 wrote_more "$pid" 0 || fail "krelo 20 > file &: wrote nothing"
+    type_line "fg; $(after)"
+    poll 10 raw_now "$tty" || fail "krelo 20 > file & then fg: the terminal's modes were not taken"
+    tm send-keys -t "$PANE" x
+    wait_for_end 10
+    [ "$(status)" = 0 ] || fail "krelo 20 > file & then fg, x: status $(status)"
+    tm capture-pane -p -t "$PANE" | grep -q '^x' && fail "krelo 20 > file & then fg: the key was echoed"
+    cmp -s "$WORK/before" "$WORK/after" || fail "krelo 20 > file & then fg: stty -g changed"
+    mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
+    [ "${#counts[@]}" -lt 20 ] || fail "krelo 20 > file & then fg, x: the run was not halted"
+    "$EXPECTED_SCREEN" --stream --tail 20 --key-at "${#counts[@]}" "${counts[@]}" 2>/dev/null |
+        cmp -s - "$WORK/report" || fail "krelo 20 > file & then fg, x: the report differs from the model's"
+    pass "krelo 20 > file & then fg: the keyboard taken, a letter halts the run unechoed"
+}
+
 # A background job no shell can bring to the foreground (its group orphaned): it cannot
 # wait for the foreground, so it runs to its end without the terminal. It starts once the
 # subshell is gone and the shell has the terminal back: until then its group is the
@@ -116,9 +140,9 @@ open_pipe_interrupted() {
 # attempts).
 run_case() {
     case $1 in
-    *_interrupted) attempts 3 "$1" ;;
+    *_interrupted | keys_after_fg) attempts 3 "$1" ;;
     *) "$1" ;;
     esac
 }
-run_cases 5 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
-    open_pipe_interrupted
+run_cases 6 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
+    open_pipe_interrupted keys_after_fg

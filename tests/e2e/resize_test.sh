@@ -105,6 +105,96 @@ grown_to_end() {
     pass "grown to 100x30 to the end: the model, blank beyond it; put back after the end, unchanged"
 }
 
+# resized_through SIZES WHEN: a run of 8 shrunk once entry 1 shows and repainted at each
+# size of SIZES in turn (each once krelo has written at it), then put back to 80x25
+# during the run (during) or after its end (after). A terminal that reflows its lines
+# (tmux) marks a row it wrapped at a narrower edge and joins it with the next when the
+# window grows; the repaint must leave no such mark, or the grown window joins rows of
+# the report. Grown back during the run, the repaint makes it the model again; grown
+# back after the end, it is the model as far as the last size showed it, and beyond that
+# the terminal's own blank: the cells it dropped at the narrower edge are not its to keep.
+resized_through() {
+    local sizes=$1 when=$2 size pid wrote last
+    CLOCK_SCALE=2 start_krelo 80 25 8
+    wait_for_text "#  1 =" 20
+    pid=$(krelo_pid)
+    for size in ${sizes//,/ }; do
+        wrote=$(bytes_written "$pid")
+        resize "${size%x*}" "${size#*x}"
+        wait_for_write "$pid" "$wrote" 10
+        last=$size
+    done
+    [ ! -e "$WORK/status" ] || fail "$sizes $when: the run ended before it was put back"
+    if [ "$when" = during ]; then
+        wrote=$(bytes_written "$pid")
+        resize 80 25
+        wait_for_write "$pid" "$wrote" 10
+        wait_for_end 30
+        [ "$(status)" = 0 ] || fail "$sizes $when: status $(status)"
+        expect_run_screen 8 80 25
+    else
+        wait_for_end 30
+        [ "$(status)" = 0 ] || fail "$sizes $when: status $(status)"
+        resize 80 25
+        capture
+        mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+        [ "${#counts[@]}" = 8 ] || fail "$sizes $when: ${#counts[@]} entries shown, want 8"
+        "$EXPECTED_SCREEN" --size 80 25 --tail 8 "${counts[@]}" >"$WORK/cells" 2>/dev/null
+        python3 -c 'import sys; w, h, sw, sh = map(int, sys.argv[1:5]); sys.stdout.buffer.write(bytes(
+            int(c >= sw or r >= sh) for r in range(h) for c in range(w)))' 80 25 "${last%x*}" "${last#*x}" \
+            >"$WORK/beyond"
+        $SCREEN_PY compare "$WORK/capture" "$WORK/cells" 80 25 --found "$WORK/beyond" ||
+            fail "$sizes $when: the screen is not the model as far as $last showed it"
+    fi
+    pass "repainted at $sizes, put back to 80x25 $when the run: the screen equals the model"
+}
+
+# top_left_is_model [--show]: the pane, 60x20, is the top-left of the model's $WORK/cells,
+# the screen of a run halted after entry 1: all but its halting line, row 10.
+top_left_is_model() {
+    capture
+    python3 - "$E2E_DIR" "$WORK/capture" "$WORK/cells" "$@" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen
+got = screen.captured_cells(sys.argv[2], 60, 20)
+want = [row[:60] for row in screen.expected_cells(sys.argv[3], 80, 25)[:20]]
+want[9] = [(" ", 7, 4)] * 60
+if "--show" in sys.argv:
+    for r in range(20):
+        if got[r] != want[r]:
+            print(f"row {r + 1}: want |{screen.show(want[r])}|", file=sys.stderr)
+            print(f"row {r + 1}: got  |{screen.show(got[r])}|", file=sys.stderr)
+sys.exit(0 if got == want else 1)
+PY
+}
+
+# Resized just after entry 1 shows, in the whole unmeasured second that follows it (on
+# the real clock): the repaint comes there, at the new size, before entry 2 does, not
+# with it a second or two later.
+repainted_in_the_wait() {
+    local pid wrote
+    start_krelo 80 25 3
+    wait_for_text "#  1 =" 20
+    pid=$(krelo_pid)
+    wrote=$(bytes_written "$pid")
+    resize 60 20
+    wait_for_write "$pid" "$wrote" 3
+    capture
+    mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
+    [ "${#counts[@]}" = 1 ] || fail "the repaint came with entry ${#counts[@]}, not before entry 2"
+    "$EXPECTED_SCREEN" --size 80 25 --tail 3 --key-at 1 "${counts[@]}" >"$WORK/cells" 2>/dev/null
+    # The repaint's bytes may still be on their way through tmux.
+    poll 2 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
+    capture
+    [ "$($SCREEN_PY counts "$WORK/capture" | wc -l)" = 1 ] || fail "entry 2 came before the repaint"
+    resize 80 25
+    wait_for_end 30
+    [ "$(status)" = 0 ] || fail "repainted in the wait: status $(status)"
+    expect_run_screen 3 80 25
+    pass "resized in the wait for a fresh second: repainted there, before the next entry"
+}
+
 # A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
 # times as fast; once krelo has written at the size put back, a key halts the run, which
 # left alone would last 15 s.
@@ -197,6 +287,17 @@ resized_at_the_prompt_below_lines() {
     pass "resized at the prompt below the shell's lines: the report repainted, the lines kept"
 }
 
-run_case() { "$1"; }
+run_case() {
+    case $1 in
+    repainted_in_the_wait) attempts 3 "$1" ;;
+    through:*)
+        local words=${1#through:}
+        resized_through "${words% *}" "${words#* }"
+        ;;
+    *) "$1" ;;
+    esac
+}
 run_cases 4 run_case shrunk_early storm shrunk_after grown_after signal_while_small grown_to_end \
-    resized_at_the_prompt resized_at_the_prompt_below_lines
+    resized_at_the_prompt resized_at_the_prompt_below_lines "through:64x26 after" \
+    "through:64x26 during" "through:40x10,64x30 after" "through:50x12,90x30 during" \
+    repainted_in_the_wait

@@ -46,5 +46,50 @@ stopped_before_prompt_wait() {
     pass "a stop just before the prompt's wait: taken again on SIGCONT, one key ends it, 255"
 }
 
-run_case() { "$1"; }
-run_cases 2 run_case stopped_and_continued stopped_before_prompt_wait
+# Stops that come quickly one after another, then one SIGCONT as `fg` sends it: krelo
+# runs on and ends as a run that was never stopped. KRELO_SHIM_STOP_AGAIN makes the
+# stops after the first land while its handler gives the terminal back, where a second
+# one is held (on the real clock: the shim and the test clock are not preloaded
+# together); "outside" sends three from here, wherever they land.
+stops_then_one_continue() {
+    local again=$1
+    if [ "$again" != outside ]; then
+        printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_SHIM_STOP_AGAIN=%q\n' "$SHIM" "$again" >"$WORK/stopping"
+        printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            >>"$WORK/stopping"
+        printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
+        chmod +x "$WORK/stopping"
+        KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 4
+    else
+        JOB_CONTROL=1 start_krelo 80 25 4
+    fi
+    pid=$(krelo_pid)
+    wait_for_text "#  1 =" 10
+    if [ "$again" = outside ]; then
+        kill -TSTP "$pid"
+        kill -TSTP "$pid"
+        kill -TSTP "$pid"
+    else
+        kill -TSTP "$pid"
+    fi
+    poll 10 is_stopped "$pid" || fail "$again: krelo did not stop"
+    kill -CONT "$pid"
+    # Stopped again, a run never ends; running, it ends within the run's 4 s.
+    if ! poll 20 is_gone "$pid"; then
+        fail "$again: after the stops and one SIGCONT krelo is '$(ps -o stat= -p "$pid")', not running to its end"
+    fi
+    wait_for_end 10
+    [ "$(status)" = 0 ] || fail "$again: status $(status)"
+    expect_screen 80 25 --tail 4
+    expect_terminal_restored_as_model 25
+    pass "stops ($again after the first), one SIGCONT: runs on to the model's report"
+}
+
+run_case() {
+    case $1 in
+    stops:*) stops_then_one_continue "${1#stops:}" ;;
+    *) "$1" ;;
+    esac
+}
+run_cases 5 run_case stopped_and_continued stopped_before_prompt_wait stops:TSTP \
+    stops:TTIN,TTOU,TSTP stops:outside

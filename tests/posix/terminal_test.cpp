@@ -427,6 +427,96 @@ INSTANTIATE_TEST_SUITE_P(Times, AnAnswer,
                                            AnswerCase{500, true}, AnswerCase{501, false}),
                          afterName<AnswerCase>);
 
+// A signal krelo handles (a resize, a continue, an interrupt) that lands while the query
+// waits for its answer breaks that wait off with EINTR, as poll does; the query waits on,
+// and takes the answer that comes after it.
+namespace interrupted_time {
+
+long long now = 0;
+int waits = 0;
+int signalNumber = 0;
+int brokenOff = 0;  // what the first wait gave: -1 with EINTR when the signal broke it
+std::function<void()> afterSignal;
+
+long long milliseconds() { return now; }
+
+int wait(pollfd& ready, int milliseconds) {
+    if (waits++ == 0) {
+        // Held, raised, then let in by the wait itself: it lands in the wait, not before.
+        sigset_t held;
+        sigset_t before;
+        sigemptyset(&held);
+        sigaddset(&held, signalNumber);
+        sigprocmask(SIG_BLOCK, &held, &before);
+        raise(signalNumber);
+        sigset_t during = before;
+        sigdelset(&during, signalNumber);
+        const timespec limit{5, 0};
+        const int result = ppoll(&ready, 1, &limit, &during);
+        const int error = errno;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        brokenOff = result < 0 && error == EINTR ? -1 : result;
+        now += 10;
+        afterSignal();
+        errno = error;
+        return result;
+    }
+    const int result = poll(&ready, 1, 0);
+    if (result == 0) now += milliseconds;
+    return result;
+}
+
+constexpr krelo::posix::MonotonicClock clock{milliseconds, wait};
+
+}  // namespace interrupted_time
+
+class ASignalDuringTheQuery : public OnAPseudoTerminal, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        interrupted_time::now = 0;
+        interrupted_time::waits = 0;
+        interrupted_time::signalNumber = GetParam();
+        interrupted_time::brokenOff = 0;
+        interrupted_time::afterSignal = [this] { type("\x1b[5;7R\x1b[0n"); };
+        krelo::posix::useMonotonicClock(&interrupted_time::clock);
+        OnAPseudoTerminal::SetUp();
+    }
+
+    void TearDown() override {
+        krelo::posix::useMonotonicClock(nullptr);
+        OnAPseudoTerminal::TearDown();
+    }
+};
+
+TEST_P(ASignalDuringTheQuery, DoesNotMakeItGiveUp) {
+    terminal::installSignalHandlers();
+    terminal::take();
+    int row = 0;
+    int column = 0;
+    const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
+    // What the handlers noted (an interrupt is a key of its own) is not this test's business.
+    terminal::takeResize();
+    terminal::takeAgain();
+    terminal::dropInterrupt();
+    const auto typed = keys();
+    terminal::end(1, 1, false);
+    giveBackStandardDescriptors();
+
+    EXPECT_EQ(interrupted_time::brokenOff, -1) << "the signal did not break the wait off";
+    EXPECT_TRUE(untouched);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(column, 7);
+    EXPECT_EQ(typed, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ASignalDuringTheQuery,
+                         ::testing::Values(SIGWINCH, SIGCONT, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGWINCH  ? "Resize"
+                                                : info.param == SIGCONT ? "Continue"
+                                                                        : "Interrupt");
+                         });
+
 // An answer is waited for five seconds after the query; after that the same shape is
 // Shift-F3.
 struct LateCase {
@@ -545,7 +635,8 @@ TEST_F(OnAPseudoTerminal, WithoutTheKeyboardTheSignalKeysStay) {
 // A window shrunk below the model (in a storm of size changes), then grown beyond it:
 // each repaint shows the part of the model that fits, with the region cut to the window
 // and the margins off again; a scroll the small window cannot show asks for a repaint
-// instead; a larger window is erased beyond the model in the terminal's own colours.
+// instead; a larger window is erased beyond the model in the terminal's own colours. Each
+// repainted row is erased first, so no wrap mark a reflowing terminal set stays on it.
 TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     terminal::installSignalHandlers();
     terminal::take();
@@ -596,8 +687,8 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     EXPECT_FALSE(again) << "one repaint for a storm of size changes";
     EXPECT_EQ(small,
               "\x1b[?7l\x1b[r\x1b[?25l"
-              "\x1b[1;1H\x1b[0;37;44m1xxxxx"
-              "\x1b[2;1H2xxxxx"
+              "\x1b[1;1H\x1b[0m\x1b[K\x1b[0;37;44m1xxxxx"
+              "\x1b[2;1H\x1b[0m\x1b[K\x1b[0;37;44m2xxxxx"
               "\x1b[2;3H");
     EXPECT_EQ(scrolledSmall, "");
     EXPECT_TRUE(scrollRepaint);
@@ -606,10 +697,10 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
     EXPECT_EQ(large,
               "\x1b[?7l\x1b[1;3r\x1b[?25l"
               "\x1b[5;1H\x1b[0m\x1b[J"
-              "\x1b[1;1H\x1b[0;37;44m1xxxxxxxx|\x1b[1;11H\x1b[0m\x1b[K"
-              "\x1b[2;1H\x1b[0;37;44m2xxxxxxxx|\x1b[2;11H\x1b[0m\x1b[K"
-              "\x1b[3;1H\x1b[0;37;44m3xxxxxxxx|\x1b[3;11H\x1b[0m\x1b[K"
-              "\x1b[4;1H\x1b[0;37;44m4xxxxxxxx|\x1b[4;11H\x1b[0m\x1b[K"
+              "\x1b[1;1H\x1b[K\x1b[0;37;44m1xxxxxxxx|\x1b[1;11H\x1b[0m\x1b[K"
+              "\x1b[2;1H\x1b[K\x1b[0;37;44m2xxxxxxxx|\x1b[2;11H\x1b[0m\x1b[K"
+              "\x1b[3;1H\x1b[K\x1b[0;37;44m3xxxxxxxx|\x1b[3;11H\x1b[0m\x1b[K"
+              "\x1b[4;1H\x1b[K\x1b[0;37;44m4xxxxxxxx|\x1b[4;11H\x1b[0m\x1b[K"
               "\x1b[3;1H\033D\x1b[0;37;44m" +
                   blanks);
     EXPECT_EQ(end, "\x1b[?7h\x1b[r\x1b[2;5H\x1b[0m\x1b[?25h");

@@ -7,11 +7,15 @@
 //   every one after it fails with EOVERFLOW, as a 32-bit clock does after 2038).
 //   KRELO_SHIM_STOP_BEFORE_WAIT=1: the first wait without a time-out (poll or ppoll)
 //   stops the program with SIGTSTP just before it blocks, as a stop from outside could.
+//   KRELO_SHIM_STOP_AGAIN=TSTP,TTIN,...: while the first stop gives the terminal back
+//   (its first flushing tcsetattr with the stop signals held), the named stop signals
+//   are sent to krelo once, as more stops sent quickly from outside would land.
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -107,6 +111,32 @@ bool stopOnce() {
     return true;
 }
 
+int stopSignalNamed(const char* name, std::size_t length) {
+    const auto is = [&](const char* word) {
+        return std::strlen(word) == length && std::strncmp(name, word, length) == 0;
+    };
+    if (is("TSTP")) return SIGTSTP;
+    if (is("TTIN")) return SIGTTIN;
+    if (is("TTOU")) return SIGTTOU;
+    std::_Exit(98);  // an unknown name: the test sees the status
+}
+
+void stopAgain() {
+    static bool done = false;
+    const char* names = std::getenv("KRELO_SHIM_STOP_AGAIN");
+    if (done || names == nullptr) return;
+    sigset_t held;
+    if (sigprocmask(SIG_BLOCK, nullptr, &held) != 0 || !sigismember(&held, SIGTSTP)) return;
+    done = true;
+    while (*names != '\0') {
+        const char* end = std::strchr(names, ',');
+        const std::size_t length = end ? static_cast<std::size_t>(end - names) : std::strlen(names);
+        kill(getpid(), stopSignalNamed(names, length));
+        names += length;
+        if (*names == ',') ++names;
+    }
+}
+
 }  // namespace
 
 int krelo::shim::shimClock(clockid_t clock, WideTime& time) {
@@ -171,3 +201,11 @@ extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const s
     return stoppingPpoll("ppoll", fds, count, timeout, mask);
 }
 #endif
+
+using SetModes = int (*)(int, int, const termios*);
+
+extern "C" int tcsetattr(int fd, int when, const termios* modes) {
+    static const SetModes real = nextDefinition<SetModes>("tcsetattr");
+    if (when == TCSAFLUSH) stopAgain();
+    return real(fd, when, modes);
+}

@@ -163,6 +163,8 @@ void displayFlush() {}  // every call above has already reached the display
 
 bool displayTakeBack() { return false; }
 
+bool displayResized() { return false; }
+
 namespace {
 // The console's own output, which the BIOS teletype puts at its cursor: each cell keeps
 // its attribute, and a line feed on the bottom row scrolls the whole screen. Never

@@ -31,7 +31,8 @@ KRELO_OBJECTS := $(call obj,$(CORE_SOURCES) $(BACKEND_SOURCES) $(BACKEND_ASM))
 
 .PHONY: all
 all: $(OUT)/KRELO.COM $(OUT)/SCRDUMP.COM $(OUT)/STUFFKEY.COM $(OUT)/SETMODE.COM \
-    $(OUT)/KEYLEFT.COM $(OUT)/ARGTAB.COM $(OUT)/KRELOSTP.COM $(OUT)/MINLOOP.COM
+    $(OUT)/KEYLEFT.COM $(OUT)/BRKSTATE.COM $(OUT)/ARGTAB.COM $(OUT)/KRELOSTP.COM \
+    $(OUT)/MINLOOP.COM
 
 # The flags above are part of every object (an ABI flag among them).
 $(OUT)/obj/%.cpp.o: $(ROOT)/%.cpp $(ROOT)/src/console/dos/dos.mk
@@ -87,6 +88,9 @@ $(OUT)/SETMODE.COM: $(OUT)/setmode.elf
 	$(OBJCOPY) -O binary $< $@
 
 $(OUT)/KEYLEFT.COM: $(OUT)/keyleft.elf
+	$(OBJCOPY) -O binary $< $@
+
+$(OUT)/BRKSTATE.COM: $(OUT)/brkstate.elf
 	$(OBJCOPY) -O binary $< $@
 
 # The yardstick of bench/dos_ratio.sh: the unit of work in a loop of its own.

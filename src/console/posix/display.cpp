@@ -181,6 +181,13 @@ void writeCells(int row, int column, const platform::Cell* cells, int count, boo
     if (count > shownColumns - column + 1) count = shownColumns - column + 1;
     if (count <= 0) return;
     moveTo(row, column);
+    // A terminal that reflows its lines marks a row it wrapped at a narrower edge and
+    // joins it with the next when the window grows; a row repainted over such a mark
+    // would be joined too. Erased first, the row is the terminal's own again.
+    if (repainting && !untouched && column == 1) {
+        useColours(defaultColours);
+        append(eraseRowRestCode);
+    }
     char bytes[8];
     for (int i = 0; i < count; ++i) {
         useColoursOf(cells[i], untouched);
@@ -333,6 +340,8 @@ bool displayTakeBack() {
     keepUntouched = !back;
     return true;
 }
+
+bool displayResized() { return terminal::resizePending(); }
 
 void displayEnd(int row, int column) {
     displayFlush();

@@ -196,6 +196,7 @@ bool keyboardKey(KeyRecord& key) {
         key = {0, 0};  // an interrupt signal is Ctrl-Break
         return true;
     }
+    terminal::takeKeyboardInForeground();
     const int fd = terminal::keyboardFd();
     if (fd < 0 || terminal::releasedByStop()) return false;
     if (!keyboardGone) readFrom(fd);

@@ -20,7 +20,11 @@ namespace krelo::posix::terminal {
 namespace {
 
 int display = -1;
-int keyboard = -1;
+// Set by a continue's handler too, when a run started in the background takes its keyboard.
+volatile sig_atomic_t keyboard = -1;
+// The terminal on standard input of a run started in the background: its keyboard once
+// the run is brought to the foreground.
+int keyboardInWaiting = -1;
 int reply = -1;
 // The display again, in an open file description of the restore's own, so that it can
 // be non-blocking without changing the one shared with the shell; -1 when it won't open.
@@ -36,8 +40,9 @@ struct SavedModes {
 SavedModes saved[2];
 int savedCount = 0;
 
-// Stopped: given back by a stop from outside, until it is taken again.
-enum State : int { notTaken, taken, stopped, ended };
+// Stopped: given back by a stop from outside, until it is taken again. Waiting: started
+// in the background, nothing taken until a continue finds the run in the foreground.
+enum State : int { notTaken, taken, stopped, ended, waiting };
 std::atomic<int> state{notTaken};
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -255,8 +260,28 @@ void stashWaitingKeys() {
 // Async-signal-safe. In the foreground again, the run's modes come back at once, before a
 // key can be read in the shell's; the screen is redrawn later, on the program's thread.
 // In the background the terminal is left alone.
+// Async-signal-safe. A run started in the background, now in the foreground: its keyboard
+// is taken as at a foreground start, with the modes it has now as the ones to give back.
+bool takeWaitingKeyboard() {
+    const int fd = keyboardInWaiting;
+    if (state.load() != waiting || !inForeground(fd) || tcgetattr(fd, &saved[0].modes) != 0) {
+        return false;
+    }
+    saved[0].fd = fd;
+    saved[0].givesKeys = true;
+    savedCount = 1;
+    keyboard = fd;
+    setRawModes();
+    state = taken;
+    return true;
+}
+
 void takeInHandler() {
     const int now = state.load();
+    if (now == waiting) {
+        takeWaitingKeyboard();
+        return;
+    }
     if (now != taken && now != stopped) return;
     const int fd = display >= 0 ? display : keyboard;
     if (fd >= 0 && !inForeground(fd)) return;
@@ -271,8 +296,12 @@ void onStop(int sig) {
     if (state.load() == taken) stashWaitingKeys();
     if (state.compare_exchange_strong(expected, stopped)) giveBack();
     setDefault(sig);
-    unblock(sig);
+    // Raised while still held, so that it and any stop that came meanwhile are one
+    // pending signal: one stop, and the continue discards whatever stop is left. Raised
+    // after the unblocking, a second one held here would stop first and the raise again
+    // after the continue.
     raise(sig);
+    unblock(sig);
     // Running again: continued, or the stop was discarded (an orphaned group). Either way
     // the program's thread redraws; waiting for a SIGCONT could spin.
     takeInHandler();
@@ -321,6 +350,7 @@ void open() {
     // A keyboard that cannot be read (opened for writing only) is no keyboard.
     const bool keysReadable = isatty(STDIN_FILENO) && readable(STDIN_FILENO);
     keyboard = keysReadable && inForeground(STDIN_FILENO) ? STDIN_FILENO : -1;
+    keyboardInWaiting = keysReadable && keyboard < 0 && display < 0 ? STDIN_FILENO : -1;
     if (display >= 0 && keyboard >= 0 && sameDevice(display, keyboard)) {
         reply = keyboard;
     } else if (display >= 0 && readable(display)) {
@@ -370,7 +400,10 @@ void take() {
         saved[savedCount++].givesKeys =
             keyboard >= 0 && (fd == keyboard || sameDevice(fd, keyboard));
     }
-    if (savedCount == 0 && display < 0) return;
+    if (savedCount == 0 && display < 0) {
+        if (keyboardInWaiting >= 0) state = waiting;
+        return;
+    }
     continued = 0;
     setRawModes();
     state = taken;
@@ -413,6 +446,14 @@ bool takeAgain() {
     state = taken;
     setRawModes();
     return true;
+}
+
+bool keyboardWaiting() { return state.load() == waiting; }
+
+bool takeKeyboardInForeground() {
+    if (state.load() != waiting) return false;
+    const SignalsHeld held;
+    return takeWaitingKeyboard();
 }
 
 int takeStashedKeys(unsigned char* out, int room) {

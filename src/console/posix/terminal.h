@@ -54,6 +54,12 @@ bool takeAgain();
 // Whether takeAgain could take the terminal now: the program is in the foreground.
 bool takeAgainPossible();
 
+// A run started in the background with the terminal as its standard input takes that
+// keyboard once it is in the foreground: `fg` sends no continue to a job that runs. True
+// when it did now; one look at the terminal's foreground (a system call) while waiting.
+bool keyboardWaiting();
+bool takeKeyboardInForeground();
+
 // Moves up to room bytes of the keys read at a stop (typed before it) to out; their count.
 int takeStashedKeys(unsigned char* out, int room);
 

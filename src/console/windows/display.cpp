@@ -250,6 +250,10 @@ void displayFlush() {
     console::unlock();
 }
 
+// A size change is seen only by asking the console (a system call), at the points where
+// the printer may repaint anyway; the wait for a fresh second does not ask.
+bool displayResized() { return false; }
+
 // A console program is never stopped, but its window or buffer may change size: the
 // model, where it was written in the buffer, is written again and the window brought
 // back to it.
