@@ -266,7 +266,7 @@ TEST_F(Printer, RepaintAfterAResizeComesAtTheNextSendingPoint) {
         {"line end", [](krelo::ConsolePrinter& c) { c.lineEnd(); }},
         {"flush", [](krelo::ConsolePrinter& c) { c.flush(); }},
         {"key poll", [](krelo::ConsolePrinter& c) { c.pollKey(); }},
-        {"console line end", [](krelo::ConsolePrinter& c) { c.consoleLineEnd(); }},
+        {"console output line end", [](krelo::ConsolePrinter& c) { c.consoleOutputLineEnd(); }},
         {"finish", [](krelo::ConsolePrinter& c) { c.finish(); }},
     };
     for (const auto& [name, point] : points) {

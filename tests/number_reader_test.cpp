@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console_printer.h"
 #include "fake_platform.h"
 #include "measure/argument_text.h"
 #include "measure/duration_argument.h"
 #include "measure/duration_range.h"
+#include "measure/fatal_error.h"
 
 namespace {
 
@@ -202,20 +202,29 @@ TEST(NumberReader, ArgumentsTable) { checkReadings(tableCases()); }
 TEST(NumberReader, MegabyteArguments) { checkReadings(megabyteCases()); }
 
 // The table's seconds column through the whole reading of a command tail, as the run
-// does it: a duration kept, a duration replaced, or the run ended by the report.
-TEST(DurationArgument, EveryTableRowGivesItsSeconds) {
+// does it: a duration kept, a duration replaced, or the fatal error that ends the run,
+// given back to the caller with nothing written.
+TEST(DurationArgument, EveryTableRowGivesItsSecondsOrItsError) {
     for (const auto& c : tableCases()) {
         SCOPED_TRACE(shown(c.tail));
         fake::reset();
         fake::machine().commandTail = c.tail;
-        krelo::ConsolePrinter console;
-        console.start();
-        krelo::RunSettings settings;
-        const bool goesOn = krelo::readDuration(settings, console);
-        EXPECT_EQ(goesOn, c.outcome == ReadOutcome::value);
-        if (goesOn) {
-            EXPECT_EQ(settings.seconds, c.seconds);
+        const krelo::DurationOutcome outcome = krelo::readDuration(30);
+        switch (c.outcome) {
+            case ReadOutcome::value:
+                EXPECT_EQ(outcome.fatalError, "");
+                EXPECT_EQ(outcome.seconds, c.seconds);
+                break;
+            case ReadOutcome::typeMismatch:
+                EXPECT_EQ(outcome.fatalError, krelo::typeMismatch);
+                break;
+            case ReadOutcome::overflow:
+                EXPECT_EQ(outcome.fatalError, krelo::overflowError);
+                break;
         }
+        EXPECT_EQ(fake::machine().beginCalls, 0) << "the reading wrote to the display";
+        EXPECT_EQ(fake::machine().output, "") << "the reading wrote to standard output";
+        EXPECT_TRUE(fake::machine().promptEvents.empty()) << "the reading waited for a key";
     }
 }
 

@@ -60,10 +60,10 @@ void ConsolePrinter::takeTextArea() {
 
 // Console output goes where the cursor really is: on the bottom row when it was found
 // there and the text area never made room.
-void ConsolePrinter::beginConsole() {
+void ConsolePrinter::beginConsoleOutput() {
     firstScreenOperation();
-    if (console_) return;
-    console_ = true;
+    if (consoleOutputBegun_) return;
+    consoleOutputBegun_ = true;
     if (scrollAtBegin_) {
         scrollAtBegin_ = false;
         row_ = height_;
@@ -93,7 +93,9 @@ void ConsolePrinter::writePicture(std::string_view picture, std::int32_t value) 
     emit(pictureField(picture, value).view());
 }
 
-void ConsolePrinter::writeConsoleOutput(std::string_view text) { emit(text, Output::console); }
+void ConsolePrinter::writeConsoleOutput(std::string_view text) {
+    emit(text, Output::consoleOutput);
+}
 
 void ConsolePrinter::emit(std::string_view text, Output output) {
     if (text.empty()) return;
@@ -109,21 +111,15 @@ void ConsolePrinter::emit(std::string_view text, Output output) {
 // the system's own output does, so each cell keeps the colours it had. A character after
 // the last cell of a row goes to the next row in both.
 void ConsolePrinter::put(std::string_view text, Output output) {
-    const bool console = output == Output::console;
-    if (console) {
-        beginConsole();
+    const bool consoleOutput = output == Output::consoleOutput;
+    if (consoleOutput) {
+        beginConsoleOutput();
     } else {
         takeTextArea();
     }
     std::size_t done = 0;
     while (done < text.size()) {
-        if (column_ == width_ + 1) {
-            if (console) {
-                consoleScreenLineEnd();
-            } else {
-                screenLineEnd();
-            }
-        }
+        if (column_ == width_ + 1) nextRow(output);
         // What fits in the rest of the row goes to the display as one block.
         const std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
         const std::size_t left = text.size() - done;
@@ -131,9 +127,9 @@ void ConsolePrinter::put(std::string_view text, Output output) {
         platform::Cell* first = &cells_[index(row_, column_)];
         for (int i = 0; i < run; ++i) {
             first[i].character = static_cast<std::uint8_t>(text[done + i]);
-            if (!console) first[i].attribute = textAttribute_;
+            if (!consoleOutput) first[i].attribute = textAttribute_;
         }
-        if (console) {
+        if (consoleOutput) {
             platform::consoleWrite(row_, column_, first, run,
                                    row_ >= firstUntouchedRow() ? platform::CellColours::system
                                                                : platform::CellColours::program);
@@ -145,18 +141,44 @@ void ConsolePrinter::put(std::string_view text, Output output) {
     }
 }
 
-void ConsolePrinter::consoleLineEnd() {
+void ConsolePrinter::lineEnd() {
     if (lines_) {
-        lineEnd();
+        platform::outputWrite("\r\n", 2);
+        outputColumn_ = 1;
+        platform::outputFlush();
         return;
     }
-    beginConsole();
-    consoleScreenLineEnd();
+    nextRow(Output::textArea);
     redrawIfNeeded();
     platform::displayFlush();
 }
 
-void ConsolePrinter::consoleScreenLineEnd() {
+// Redirected, the fatal report's lines end as the report's do.
+void ConsolePrinter::consoleOutputLineEnd() {
+    if (lines_) {
+        lineEnd();
+        return;
+    }
+    nextRow(Output::consoleOutput);
+    redrawIfNeeded();
+    platform::displayFlush();
+}
+
+// The text area scrolls above the bottom row; console output scrolls the whole screen.
+void ConsolePrinter::nextRow(Output output) {
+    if (output == Output::textArea) {
+        takeTextArea();
+        hideCursor();
+        column_ = 1;
+        if (row_ >= height_ - 1) {
+            scrollTextArea();
+        } else {
+            ++row_;
+        }
+        platform::displayCursor(row_, column_);
+        return;
+    }
+    beginConsoleOutput();
     platform::consoleLineEnd(row_);
     column_ = 1;
     if (row_ < height_) {
@@ -168,30 +190,6 @@ void ConsolePrinter::consoleScreenLineEnd() {
     }
     blankRow(height_, untouchedAttribute);
     if (untouchedRows_ < height_) ++untouchedRows_;
-}
-
-void ConsolePrinter::lineEnd() {
-    if (lines_) {
-        platform::outputWrite("\r\n", 2);
-        outputColumn_ = 1;
-        platform::outputFlush();
-        return;
-    }
-    screenLineEnd();
-    redrawIfNeeded();
-    platform::displayFlush();
-}
-
-void ConsolePrinter::screenLineEnd() {
-    takeTextArea();
-    hideCursor();
-    column_ = 1;
-    if (row_ >= height_ - 1) {
-        scrollTextArea();
-    } else {
-        ++row_;
-    }
-    platform::displayCursor(row_, column_);
 }
 
 void ConsolePrinter::scrollTextArea() {

@@ -26,9 +26,9 @@ class ConsolePrinter {
     // keeps the attribute it had, and a line end on the bottom row scrolls the whole
     // screen, bottom row included.
     void writeConsoleOutput(std::string_view text);
-    void consoleLineEnd();
-    void lineEnd();
-    int column() const;  // 1..W; 1 in the pending column
+    void consoleOutputLineEnd();  // the fatal report's line end
+    void lineEnd();               // the report's line end
+    int column() const;           // 1..W; 1 in the pending column
 
     void setColours(int foreground, int background);
     void clearScreen();
@@ -58,13 +58,14 @@ class ConsolePrinter {
   private:
     void fitRule(int length);
     // Where a text goes: the report's text area, or the console output of the fatal report.
-    enum class Output { report, console };
-    void emit(std::string_view text, Output output = Output::report);
+    enum class Output { textArea, consoleOutput };
+    void emit(std::string_view text, Output output = Output::textArea);
     void put(std::string_view text, Output output);
-    void screenLineEnd();
-    void consoleScreenLineEnd();
+    // The writer to the start of the next row, in the model and on the display, at a line
+    // end and past a row's last cell; nothing is flushed.
+    void nextRow(Output output);
     void takeTextArea();
-    void beginConsole();
+    void beginConsoleOutput();
     void scrollTextArea();
     void blankRow(int row, std::uint8_t attribute);
     void firstScreenOperation();
@@ -88,7 +89,7 @@ class ConsolePrinter {
     bool begun_ = false;
     bool cursorHidden_ = false;
     bool scrollAtBegin_ = false;
-    bool console_ = false;  // console output has begun: the cursor may stand on row R
+    bool consoleOutputBegun_ = false;  // the cursor may stand on row R from then on
     // The rows at the bottom that hold only untouched cells: all at start, none once the
     // printer writes the text area or clears, one more at every console scroll.
     int untouchedRows_ = 0;

@@ -1,5 +1,6 @@
 #include "measure/duration_argument.h"
 
+#include "console/platform.h"
 #include "measure/argument_text.h"
 #include "measure/duration_range.h"
 #include "measure/fatal_error.h"
@@ -7,23 +8,20 @@
 
 namespace krelo {
 
-bool readDuration(RunSettings& settings, ConsolePrinter& console) {
+DurationOutcome readDuration(std::int16_t seconds) {
     const ArgumentText text = ArgumentText::fromTail(platform::commandTail());
-    if (text.empty()) return true;
+    if (text.empty()) return {seconds, {}};
     const NumberReading reading = readNumber(text);
     switch (reading.outcome) {
         case ReadOutcome::typeMismatch:
-            (void)fatalError(console, typeMismatch);
-            return false;
+            return {seconds, typeMismatch};
         case ReadOutcome::overflow:
-            (void)fatalError(console, overflowError);
-            return false;
+            return {seconds, overflowError};
         case ReadOutcome::value:
             break;
     }
     const DurationChoice choice = durationFrom(reading.value);
-    if (choice.accepted) settings.seconds = choice.seconds;
-    return true;
+    return {choice.accepted ? choice.seconds : seconds, {}};
 }
 
 }  // namespace krelo

@@ -1,13 +1,19 @@
 // The duration argument: the command tail read as a number of seconds.
 #pragma once
 
-#include "console/console_printer.h"
-#include "measure/run_settings.h"
+#include <cstdint>
+#include <string_view>
 
 namespace krelo {
 
-// Leaves the seconds as they are, replaces them, or writes the fatal error report.
-// False means the report was written and the run ends with the fatal status.
-[[nodiscard]] bool readDuration(RunSettings& settings, ConsolePrinter& console);
+// What the command tail asks for: the seconds to run, or the fatal error that ends the
+// run before it starts.
+struct DurationOutcome {
+    std::int16_t seconds;
+    std::string_view fatalError;  // one of fatal_error.h's texts; empty when the run goes on
+};
+
+// The seconds given stay when the tail is empty or its number is out of range.
+[[nodiscard]] DurationOutcome readDuration(std::int16_t seconds);
 
 }  // namespace krelo

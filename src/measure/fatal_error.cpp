@@ -11,7 +11,7 @@ void writeHex16(ConsolePrinter& console, std::uint32_t value) {
 }
 
 void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint32_t location) {
-    console.consoleLineEnd();
+    console.consoleOutputLineEnd();
     console.writeConsoleOutput(text);
     console.writeConsoleOutput(" in ");
     console.writeConsoleOutput("module ");
@@ -20,12 +20,12 @@ void writeFatalReport(ConsolePrinter& console, std::string_view text, std::uint3
     writeHex16(console, location >> 16);
     console.writeConsoleOutput(":");
     writeHex16(console, location & 0xFFFF);
-    console.consoleLineEnd();
+    console.consoleOutputLineEnd();
     if (console.outputIsRedirected() || console.inputIsRedirected()) return;
-    console.consoleLineEnd();
+    console.consoleOutputLineEnd();
     console.writeConsoleOutput("Hit any key to return to system");
     console.awaitKey();
-    console.consoleLineEnd();
+    console.consoleOutputLineEnd();
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 namespace krelo {
 
 int runProgram() {
-    ConsolePrinter console;
-    console.start();
-    SecondSampler sampler(&console);
-    RunDriver<SecondSampler> driver(console, sampler);
+    ConsolePrinter printer;
+    printer.start();
+    SecondSampler sampler(&printer);
+    RunDriver<SecondSampler> driver(printer, sampler);
     const int status = driver.run();
-    console.finish();
+    printer.finish();
     return status;
 }
 

@@ -17,20 +17,20 @@ namespace krelo {
 template <class Sampler>
 class RunDriver {
   public:
-    RunDriver(ConsolePrinter& console, Sampler& sampler) : console_(console), sampler_(sampler) {}
+    RunDriver(ConsolePrinter& printer, Sampler& sampler) : printer_(printer), sampler_(sampler) {}
 
     // Runs to one of its ends and gives the exit status.
     int run();
 
   private:
     void line(std::string_view text) {
-        console_.writeText(text);
-        console_.lineEnd();
+        printer_.writeText(text);
+        printer_.lineEnd();
     }
     void printBanner();
     void printEntry(int index, std::int32_t count);
 
-    ConsolePrinter& console_;
+    ConsolePrinter& printer_;
     Sampler& sampler_;
     RunSettings settings_{};
 };
@@ -39,41 +39,43 @@ template <class Sampler>
 int RunDriver<Sampler>::run() {
     settings_ = RunSettings{};
     if ((platform::equipmentByte() & 0x30) == 0x30) settings_.background = 0;  // monochrome
-    console_.setColours(settings_.foreground, settings_.background);
-    if (!readDuration(settings_, console_)) return fatalStatus;
-    console_.clearScreen();
+    printer_.setColours(settings_.foreground, settings_.background);
+    const DurationOutcome duration = readDuration(settings_.seconds);
+    if (!duration.fatalError.empty()) return fatalError(printer_, duration.fatalError);
+    settings_.seconds = duration.seconds;
+    printer_.clearScreen();
     printBanner();
 
     // 64 bits, so that a long run of today's counts cannot wrap into a wrong average.
     std::int64_t total = 0;
     const std::int16_t limit = settings_.seconds;
     for (int index = 1; index <= limit; ++index) {
-        console_.flush();  // everything printed so far is out before the second is measured
+        printer_.flush();  // everything printed so far is out before the second is measured
         const std::int32_t count = sampler_.measure();
         printEntry(index, count);
         total += count;
-        const KeyText key = console_.pollKey();
+        const KeyText key = printer_.pollKey();
         if (key.endOfInput) return 0;
         if (!key.empty()) {
-            console_.lineEnd();  // ends the entry's row
+            printer_.lineEnd();  // ends the entry's row
             line(report::haltingLine);
             return 0;
         }
-        if (console_.column() > report::lastEntryColumn) console_.lineEnd();
+        if (printer_.column() > report::lastEntryColumn) printer_.lineEnd();
     }
     line(report::ruleLine);
 
-    if (settings_.seconds == 0) return fatalError(console_, divisionByZero);
+    if (settings_.seconds == 0) return fatalError(printer_, divisionByZero);
     const auto average = static_cast<std::int32_t>(total / settings_.seconds);
-    console_.writeText(report::indent);
-    console_.writeText(report::averageBefore);
-    console_.writePlain(settings_.seconds);
-    console_.writeText(report::averageAfter);
-    console_.writePicture(report::countPicture, average);
-    console_.lineEnd();
-    console_.writeText(report::indent);
+    printer_.writeText(report::indent);
+    printer_.writeText(report::averageBefore);
+    printer_.writePlain(settings_.seconds);
+    printer_.writeText(report::averageAfter);
+    printer_.writePicture(report::countPicture, average);
+    printer_.lineEnd();
+    printer_.writeText(report::indent);
     line(report::recordLine);
-    console_.writeText(report::indent);
+    printer_.writeText(report::indent);
     line(report::comparisonLine);
     line(report::ruleLine);
     return 0;
@@ -83,8 +85,8 @@ template <class Sampler>
 void RunDriver<Sampler>::printBanner() {
     line(report::ruleLine);
     line(report::bannerBlank);
-    console_.writeText(report::counterBefore);
-    console_.writePlain(settings_.seconds);
+    printer_.writeText(report::counterBefore);
+    printer_.writePlain(settings_.seconds);
     line(report::counterAfter);
     line(report::factorLine);
     line(report::environmentLine);
@@ -95,10 +97,10 @@ void RunDriver<Sampler>::printBanner() {
 
 template <class Sampler>
 void RunDriver<Sampler>::printEntry(int index, std::int32_t count) {
-    console_.writeText(report::entryStart);
-    console_.writePicture(report::indexPicture, index);
-    console_.writeText(report::entryEquals);
-    console_.writePicture(report::countPicture, count);
+    printer_.writeText(report::entryStart);
+    printer_.writePicture(report::indexPicture, index);
+    printer_.writeText(report::entryEquals);
+    printer_.writePicture(report::countPicture, count);
 }
 
 }  // namespace krelo

@@ -9,10 +9,10 @@ namespace krelo {
     SecondField latest = read();
     bool repainted = false;
     while (latest == reference) {  // not counted: waiting for a boundary
-        const bool repaintNow = console_ != nullptr && !repainted && platform::displayResized();
+        const bool repaintNow = printer_ != nullptr && !repainted && platform::displayResized();
         if (repaintNow) {
             repainted = true;
-            console_->repaint();
+            printer_->repaint();
         }
         latest = read();
         // A boundary the repaint's writing covered is no start: wait for the next.

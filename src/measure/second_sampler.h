@@ -13,7 +13,7 @@ class SecondSampler {
   public:
     // With a printer, a change of the window's size seen in the unmeasured wait is
     // repainted there and then.
-    explicit SecondSampler(ConsolePrinter* console = nullptr) : console_(console) {}
+    explicit SecondSampler(ConsolePrinter* printer = nullptr) : printer_(printer) {}
 
     // Blocks for up to about two seconds (three after a repaint); a clock whose seconds
     // never change keeps it waiting for ever.
@@ -33,7 +33,7 @@ class SecondSampler {
 
     // A member, not a local, so that every reading really forms all eight characters.
     ClockText clockText_{};
-    ConsolePrinter* console_;
+    ConsolePrinter* printer_;
 };
 
 }  // namespace krelo
