@@ -6,7 +6,9 @@
 //   clock, command tail, equipment byte, code location   machine.cpp
 //   redirection and standard streams                     streams.cpp
 //   display                                              display.cpp
-//   the terminal's modes, and the signals behind them    terminal.cpp
+//   the terminal's modes and their restore               terminal.cpp
+//   the signals behind them                              signals.cpp
+//   keys typed before a stop, kept across it             key_stash.cpp
 //   keyboard, pause                                      keyboard.cpp
 // dos/ has the same files, with break_handling.cpp for DOS's Ctrl-C vector; the tests'
 // fake is tests/fake_platform.cpp; the Windows console backend is in windows/.

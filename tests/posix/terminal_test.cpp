@@ -24,10 +24,12 @@
 #include "console/posix/display.h"
 #include "console/posix/keyboard.h"
 #include "console/posix/monotonic_clock.h"
+#include "console/posix/signals.h"
 
 namespace {
 
 namespace platform = krelo::platform;
+namespace signals = krelo::posix::signals;
 namespace terminal = krelo::posix::terminal;
 using platform::Cell;
 using platform::KeyRecord;
@@ -489,15 +491,15 @@ class ASignalDuringTheQuery : public OnAPseudoTerminal, public ::testing::WithPa
 };
 
 TEST_P(ASignalDuringTheQuery, DoesNotMakeItGiveUp) {
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     int row = 0;
     int column = 0;
     const bool untouched = krelo::posix::keyboard::queryCursor(row, column);
     // What the handlers noted (an interrupt is a key of its own) is not this test's business.
-    terminal::takeResize();
+    signals::takeResize();
     terminal::takeAgain();
-    terminal::dropInterrupt();
+    signals::dropInterrupt();
     const auto typed = keys();
     terminal::end(1, 1, false);
     giveBackStandardDescriptors();
@@ -638,7 +640,7 @@ TEST_F(OnAPseudoTerminal, WithoutTheKeyboardTheSignalKeysStay) {
 // instead; a larger window is erased beyond the model in the terminal's own colours. Each
 // repainted row is erased first, so no wrap mark a reflowing terminal set stays on it.
 TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
     platform::displayBegin();
@@ -710,7 +712,7 @@ TEST_F(OnAPseudoTerminal, AResizedWindowIsRepaintedFromTheModelClippedToIt) {
 // change in the terminal: its repaint writes a untouched row only up to its last character.
 // After a continue the shell may have written there: that repaint writes them blank.
 TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
     platform::displayBegin();
@@ -739,7 +741,7 @@ TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
 // A size change ends the fatal report's wait for a key, even with a key waiting: the
 // caller repaints first, then the wait takes the key.
 TEST_F(OnAPseudoTerminal, ASizeChangeBreaksOffTheWaitForAKey) {
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
     platform::displayBegin();
@@ -758,7 +760,7 @@ TEST_F(OnAPseudoTerminal, ASizeChangeBreaksOffTheWaitForAKey) {
 }
 
 TEST_F(OnAPseudoTerminal, TypedBytesBecomeKeysAndAnInterruptIsCtrlBreak) {
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     const char bytes[] = "\x1b[A\xc3\xa9\x03\0\x1b[1;5C\x1b";
     type(std::string(bytes, sizeof bytes - 1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/clamp.h"
+#include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
@@ -259,7 +260,7 @@ Cell* displayStorage(int cellCount) {
 // size. Automatic margins stay off, so that nothing wraps at a narrower window's edge.
 void displayBegin() {
     begun = true;
-    terminal::takeResize();
+    signals::takeResize();
     followWindow();
     if (!present()) return;
     append(marginsOffCode);
@@ -325,7 +326,7 @@ void displayFlush() {
 bool displayTakeBack() {
     const bool back = terminal::takeAgain();
     if (!back && terminal::releasedByStop()) return false;
-    const bool resized = terminal::takeResize();
+    const bool resized = signals::takeResize();
     if (back || resized) followWindow();
     const bool wanted = back || resized || repaintWanted;
     repaintWanted = false;
@@ -341,7 +342,7 @@ bool displayTakeBack() {
     return true;
 }
 
-bool displayResized() { return terminal::resizePending(); }
+bool displayResized() { return signals::resizePending(); }
 
 void displayEnd(int row, int column) {
     displayFlush();

@@ -11,7 +11,9 @@
 #include "console/cp437.h"
 #include "console/platform.h"
 #include "console/posix/key_decoding.h"
+#include "console/posix/key_stash.h"
 #include "console/posix/monotonic_clock.h"
+#include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
@@ -52,7 +54,7 @@ bool keyboardGone = false;
 // hang-up, an error); for the keyboard that is remembered.
 bool readFrom(int fd) {
     if (fd == terminal::keyboardFd()) {
-        count += terminal::takeStashedKeys(buffer + count, capacity - count);
+        count += key_stash::takeStashedKeys(buffer + count, capacity - count);
     }
     bool working = true;
     while (count < capacity) {
@@ -192,7 +194,7 @@ using namespace krelo::posix;
 using namespace krelo::posix::keyboard;
 
 bool keyboardKey(KeyRecord& key) {
-    if (terminal::takeInterrupt()) {
+    if (signals::takeInterrupt()) {
         key = {0, 0};  // an interrupt signal is Ctrl-Break
         return true;
     }
@@ -204,7 +206,7 @@ bool keyboardKey(KeyRecord& key) {
 }
 
 void keyboardDiscard() {
-    terminal::dropInterrupt();
+    signals::dropInterrupt();
     const int fd = terminal::keyboardFd();
     if (fd >= 0) dropWaiting(fd);
 }
@@ -212,7 +214,7 @@ void keyboardDiscard() {
 bool keyboardAwait() {
     const int fd = terminal::keyboardFd();
     if (fd < 0) return true;
-    const terminal::FlagSignalsHeld held;
+    const signals::FlagSignalsHeld held;
     for (;;) {
         if (terminal::releasedByStop()) {
             // Stopped and continued: the caller takes the terminal again and redraws. In
@@ -220,8 +222,8 @@ bool keyboardAwait() {
             if (!terminal::takeAgainPossible()) pauseFor(100);
             return false;
         }
-        if (terminal::resizePending()) return false;  // the caller repaints the window
-        if (terminal::takeInterrupt()) break;
+        if (signals::resizePending()) return false;  // the caller repaints the window
+        if (signals::takeInterrupt()) break;
         if (keyboardGone || !readFrom(fd)) break;  // no key will come
         while (count > 0 && decodeKey(buffer, count, true).match == KeyMatch::partial &&
                waitReadable(fd, keyRestMilliseconds) && readFrom(fd)) {

@@ -13,6 +13,7 @@
 #include "console/posix/keyboard.h"
 #include "console/posix/machine.h"
 #include "console/posix/posix_platform.h"
+#include "console/posix/signals.h"
 #include "console/posix/streams.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_colours.h"
@@ -69,7 +70,7 @@ void start(int argc, char** argv) {
         streams::writeToTerminal(utf8);
     }
 
-    terminal::installSignalHandlers();
+    signals::installHandlers();
     terminal::take();
     std::atexit(leaveAtExit);
 

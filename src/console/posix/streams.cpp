@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/posix/terminal.h"
+#include "console/posix/signals.h"
 #include "console/posix/terminal_codes.h"
 #include "console/posix/write_all.h"
 
@@ -76,7 +76,7 @@ void outputFlush() {
 int inputRead() {
     // The keyboard is not read, so the terminal's Ctrl-C arrives as the signal; it halts
     // the run as the key would.
-    if (posix::terminal::takeInterrupt()) return 0x03;
+    if (posix::signals::takeInterrupt()) return 0x03;
     if (inputUnreadable) return static_cast<int>(InputByte::none);
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     const int result = poll(&ready, 1, 0);

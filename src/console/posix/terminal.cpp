@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/posix/key_stash.h"
 #include "console/posix/monotonic_clock.h"
+#include "console/posix/signals.h"
 #include "console/posix/terminal_codes.h"
 
 namespace krelo::posix::terminal {
@@ -46,16 +48,6 @@ enum State : int { notTaken, taken, stopped, ended, waiting };
 std::atomic<int> state{notTaken};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-volatile sig_atomic_t interrupted = 0;
-volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t resized = 0;
-
-// Keys typed before a stop, read by the stop's handler so that the flush that gives the
-// terminal back does not drop them; the keyboard takes them before any later byte.
-constexpr int stashCapacity = 64;
-unsigned char stash[stashCapacity];
-volatile sig_atomic_t stashCount = 0;
-
 // The restore bytes, prepared on the program's thread in one slot while a handler may
 // read the other.
 struct RestoreSlot {
@@ -67,26 +59,6 @@ std::atomic<int> restoreSlot{0};
 
 // A restore waits this long at most for a terminal whose reader has stalled.
 constexpr int restoreWaitMilliseconds = 1000;
-
-// Every signal whose default action ends the process, but the interrupt (a halt) and the
-// two that only report a failed write. The real-time signals are added at run time.
-constexpr int endingSignals[] = {
-    SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGXCPU,
-    SIGVTALRM, SIGPROF, SIGSYS,  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,
-#ifdef SIGIO
-    SIGIO,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-
-// A stack of its own for the handlers, so a fault that overflowed the stack still
-// gives the terminal back.
-alignas(16) char handlerStack[64 * 1024];
 
 bool sameDevice(int a, int b) {
     struct stat first {};
@@ -160,83 +132,6 @@ void giveBack() {
     errno = savedErrno;
 }
 
-template <class Visit>
-void forEachEndingSignal(Visit visit) {
-    for (int sig : endingSignals) visit(sig);
-#ifdef SIGRTMIN
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
-#endif
-}
-
-// Made once before the first handler, so handlers only read it.
-sigset_t handled;
-
-void makeHandledSet() {
-    sigemptyset(&handled);
-    sigaddset(&handled, SIGINT);
-    sigaddset(&handled, SIGTSTP);
-    sigaddset(&handled, SIGTTIN);
-    sigaddset(&handled, SIGTTOU);
-    sigaddset(&handled, SIGCONT);
-    sigaddset(&handled, SIGWINCH);
-    forEachEndingSignal([](int sig) { sigaddset(&handled, sig); });
-}
-
-// Blocks the handled signals for its lifetime, so a change of state is never cut in two.
-class SignalsHeld {
-  public:
-    SignalsHeld() { sigprocmask(SIG_BLOCK, &handled, &previous_); }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
-
-void setHandler(int sig, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_mask = handled;
-    // A restore from the background must not be stopped half done.
-    sigaddset(&action.sa_mask, SIGTTOU);
-    action.sa_flags = SA_RESTART | SA_ONSTACK;
-    sigaction(sig, &action, nullptr);
-}
-
-// What whoever started krelo chose to ignore (nohup, a shell's trap) stays ignored.
-void setHandlerUnlessIgnored(int sig, void (*handler)(int)) {
-    struct sigaction current {};
-    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-    setHandler(sig, handler);
-}
-
-void setDefault(int sig) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-}
-
-void unblock(int sig) {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void onInterrupt(int) { interrupted = 1; }
-
-// The terminal given back, then the end by the same signal: the status, and a core dump
-// where its default makes one, are its own.
-void onEnd(int sig) {
-    int expected = taken;
-    if (state.compare_exchange_strong(expected, ended)) giveBack();
-    setDefault(sig);
-    unblock(sig);
-    raise(sig);
-}
-
 // True unless fd is the controlling terminal of another job in the foreground: a
 // terminal that is no one's, or whose foreground is unknown, is free to use.
 bool inForeground(int fd) {
@@ -244,22 +139,6 @@ bool inForeground(int fd) {
     return foreground <= 0 || foreground == getpgrp();
 }
 
-// Async-signal-safe. Never waits, whatever modes the terminal is in.
-void stashWaitingKeys() {
-    if (keyboard < 0) return;
-    while (stashCount < stashCapacity) {
-        pollfd ready{keyboard, POLLIN, 0};
-        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return;
-        const ssize_t done =
-            read(keyboard, stash + stashCount, static_cast<size_t>(stashCapacity - stashCount));
-        if (done <= 0) return;
-        stashCount = stashCount + static_cast<int>(done);
-    }
-}
-
-// Async-signal-safe. In the foreground again, the run's modes come back at once, before a
-// key can be read in the shell's; the screen is redrawn later, on the program's thread.
-// In the background the terminal is left alone.
 // Async-signal-safe. A run started in the background, now in the foreground: its keyboard
 // is taken as at a foreground start, with the modes it has now as the ones to give back.
 bool takeWaitingKeyboard() {
@@ -275,51 +154,6 @@ bool takeWaitingKeyboard() {
     state = taken;
     return true;
 }
-
-void takeInHandler() {
-    const int now = state.load();
-    if (now == waiting) {
-        takeWaitingKeyboard();
-        return;
-    }
-    if (now != taken && now != stopped) return;
-    const int fd = display >= 0 ? display : keyboard;
-    if (fd >= 0 && !inForeground(fd)) return;
-    setRawModes();
-    state = taken;
-}
-
-// SIGTSTP, and SIGTTIN or SIGTTOU sent from outside, stop the program alike.
-void onStop(int sig) {
-    const int savedErrno = errno;
-    int expected = taken;
-    if (state.load() == taken) stashWaitingKeys();
-    if (state.compare_exchange_strong(expected, stopped)) giveBack();
-    setDefault(sig);
-    // Raised while still held, so that it and any stop that came meanwhile are one
-    // pending signal: one stop, and the continue discards whatever stop is left. Raised
-    // after the unblocking, a second one held here would stop first and the raise again
-    // after the continue.
-    raise(sig);
-    unblock(sig);
-    // Running again: continued, or the stop was discarded (an orphaned group). Either way
-    // the program's thread redraws; waiting for a SIGCONT could spin.
-    takeInHandler();
-    continued = 1;
-    setHandler(sig, onStop);
-    errno = savedErrno;
-}
-
-// Whatever stopped the program, SIGSTOP too: the shell may have put its own modes back.
-void onContinue(int) {
-    const int savedErrno = errno;
-    takeInHandler();
-    continued = 1;
-    errno = savedErrno;
-}
-
-// The window changed size: the program's thread repaints it from the model.
-void onResize(int) { resized = 1; }
 
 // Stopped, as the terminal stops a background job that writes to it, until brought to
 // the foreground. False when that did not happen: the stop was refused (SIGTTOU
@@ -371,26 +205,8 @@ bool size(int& columns, int& rows) {
     return true;
 }
 
-void installSignalHandlers() {
-    stack_t stack{};
-    stack.ss_sp = handlerStack;
-    stack.ss_size = sizeof handlerStack;
-    sigaltstack(&stack, nullptr);
-    makeHandledSet();
-
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
-    setHandlerUnlessIgnored(SIGINT, onInterrupt);
-    setHandlerUnlessIgnored(SIGTSTP, onStop);
-    setHandlerUnlessIgnored(SIGTTIN, onStop);
-    setHandlerUnlessIgnored(SIGTTOU, onStop);
-    setHandler(SIGCONT, onContinue);
-    setHandler(SIGWINCH, onResize);
-    forEachEndingSignal([](int sig) { setHandlerUnlessIgnored(sig, onEnd); });
-}
-
 void take() {
-    const SignalsHeld held;
+    const signals::HandledSignalsHeld held;
     savedCount = 0;
     const int candidates[2] = {display, keyboard};
     for (int fd : candidates) {
@@ -404,7 +220,7 @@ void take() {
         if (keyboardInWaiting >= 0) state = waiting;
         return;
     }
-    continued = 0;
+    signals::dropContinue();
     setRawModes();
     state = taken;
 }
@@ -419,17 +235,17 @@ void prepareRestore(int row, int column, bool displayBegun, std::string_view rew
 }
 
 void end(int row, int column, bool displayBegun, std::string_view rewrite) {
-    const SignalsHeld held;
+    const signals::HandledSignalsHeld held;
     prepareRestore(row, column, displayBegun, rewrite);
     if (state.exchange(ended) == taken) giveBack();
 }
 
 void endAsPrepared() {
-    const SignalsHeld held;
+    const signals::HandledSignalsHeld held;
     if (state.exchange(ended) == taken) giveBack();
 }
 
-bool releasedByStop() { return continued != 0 || state.load() == stopped; }
+bool releasedByStop() { return signals::continuePending() || state.load() == stopped; }
 
 bool takeAgainPossible() {
     const int fd = display >= 0 ? display : keyboard;
@@ -437,10 +253,10 @@ bool takeAgainPossible() {
 }
 
 bool takeAgain() {
-    if (!continued) return false;
+    if (!signals::continuePending()) return false;
     if (!takeAgainPossible()) return false;
-    const SignalsHeld held;
-    continued = 0;
+    const signals::HandledSignalsHeld held;
+    signals::dropContinue();
     const int now = state.load();
     if (now != taken && now != stopped) return false;
     state = taken;
@@ -452,47 +268,35 @@ bool keyboardWaiting() { return state.load() == waiting; }
 
 bool takeKeyboardInForeground() {
     if (state.load() != waiting) return false;
-    const SignalsHeld held;
+    const signals::HandledSignalsHeld held;
     return takeWaitingKeyboard();
 }
 
-int takeStashedKeys(unsigned char* out, int room) {
-    if (stashCount == 0) return 0;
-    const SignalsHeld held;
-    const int moved = stashCount < room ? stashCount : room;
-    std::memcpy(out, stash, static_cast<std::size_t>(moved));
-    std::memmove(stash, stash + moved, static_cast<std::size_t>(stashCount - moved));
-    stashCount = stashCount - moved;
-    return moved;
+// Async-signal-safe. In the foreground again, the run's modes come back at once, before a
+// key can be read in the shell's; the screen is redrawn later, on the program's thread.
+// In the background the terminal is left alone.
+void takeAtContinue() {
+    const int now = state.load();
+    if (now == waiting) {
+        takeWaitingKeyboard();
+        return;
+    }
+    if (now != taken && now != stopped) return;
+    const int fd = display >= 0 ? display : keyboard;
+    if (fd >= 0 && !inForeground(fd)) return;
+    setRawModes();
+    state = taken;
 }
 
-bool takeInterrupt() {
-    if (!interrupted) return false;
-    interrupted = 0;
-    return true;
+void giveBackAtStop() {
+    int expected = taken;
+    if (state.load() == taken) key_stash::stashWaitingKeys(keyboard);
+    if (state.compare_exchange_strong(expected, stopped)) giveBack();
 }
 
-void dropInterrupt() { interrupted = 0; }
-
-bool resizePending() { return resized != 0; }
-
-bool takeResize() {
-    if (!resized) return false;
-    resized = 0;
-    return true;
+void giveBackAtEnd() {
+    int expected = taken;
+    if (state.compare_exchange_strong(expected, ended)) giveBack();
 }
-
-FlagSignalsHeld::FlagSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGCONT);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-}
-
-FlagSignalsHeld::~FlagSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-int FlagSignalsHeld::wait(pollfd& ready) const { return ppoll(&ready, 1, nullptr, &previous_); }
 
 }  // namespace krelo::posix::terminal

@@ -1,10 +1,7 @@
 // The controlling terminal as a device: which descriptors show the display and give
-// the keys, its modes taken for the run and given back, the signals that stop, end or
-// interrupt the run. The giving back is async-signal-safe and happens once per taking.
+// the keys, its modes taken for the run and given back, and what the signals' handlers
+// (signals.h) do to it. The giving back is async-signal-safe and happens once per taking.
 #pragma once
-
-#include <poll.h>
-#include <signal.h>
 
 #include <string_view>
 
@@ -21,11 +18,6 @@ int replyFd();     // where the display's answers to queries arrive; -1 when now
 
 // The display's size; false when it is not known.
 bool size(int& columns, int& rows);
-
-// Handlers for the interrupt, the stops (SIGTSTP, SIGTTIN, SIGTTOU), the continue, the
-// window's size change and every signal that ends the process, each but the continue and
-// the size change only when it is not ignored at start; SIGPIPE and SIGXFSZ ignored.
-void installSignalHandlers();
 
 // Saves the terminal's modes and sets those of the run: no line editing, echo, signal
 // keys or flow control, reads that never wait.
@@ -60,33 +52,12 @@ bool takeAgainPossible();
 bool keyboardWaiting();
 bool takeKeyboardInForeground();
 
-// Moves up to room bytes of the keys read at a stop (typed before it) to out; their count.
-int takeStashedKeys(unsigned char* out, int room);
-
-// True once for every interrupt signal received since the last call.
-bool takeInterrupt();
-void dropInterrupt();
-
-// True once for every change of the window's size (one or many) since the last call;
-// resizePending looks without taking it.
-bool takeResize();
-bool resizePending();
-
-// Holds back the signals whose handlers only raise a flag (continue, interrupt, size) for its
-// lifetime, so the flags are looked at with none slipping in unseen; wait lets them in
-// only while it blocks, so one that came after the look still ends the wait.
-class FlagSignalsHeld {
-  public:
-    FlagSignalsHeld();
-    ~FlagSignalsHeld();
-    FlagSignalsHeld(const FlagSignalsHeld&) = delete;
-    FlagSignalsHeld& operator=(const FlagSignalsHeld&) = delete;
-
-    // poll of one descriptor without a time-out; -1 with EINTR after a signal.
-    int wait(pollfd& ready) const;
-
-  private:
-    sigset_t previous_;
-};
+// For the handlers, each async-signal-safe. At a stop from outside: the keys typed before
+// it stashed (key_stash.h), the terminal given back. At a signal that ends the process:
+// the terminal given back. After a continue, or a stop that did not happen: the run's
+// modes again, when the program is in the foreground.
+void giveBackAtStop();
+void giveBackAtEnd();
+void takeAtContinue();
 
 }  // namespace krelo::posix::terminal
