@@ -1,0 +1,54 @@
+// krelo.html's counts against the bare loop's (bench-web.html), alternating in one
+// headless Chromium session: each round runs krelo.html?SECONDS, then the bare loop for
+// as many seconds. Prints each round's mean counts and, last, the ratio of the means over
+// all rounds. The first second of each run is left out of the means: it is the one in
+// which the browser compiles the loop again, optimised, in both alike.
+//   node ratio.mjs BUILD_WEB_DIR [SECONDS] [ROUNDS]
+import {pathToFileURL} from 'node:url';
+import {join, resolve} from 'node:path';
+
+import {openChromium} from './chromium.mjs';
+
+const [dir, secondsText = '8', roundsText = '3'] = process.argv.slice(2);
+const seconds = Number(secondsText);
+const rounds = Number(roundsText);
+const pageUrl = pathToFileURL(join(resolve(dir), 'krelo.html')).href;
+const benchUrl = pathToFileURL(join(resolve(dir), 'bench-web.html')).href;
+
+const until = (condition) => `new Promise((done) => {
+  const look = () => (${condition}) ? done() : setTimeout(look, 100);
+  look();
+})`;
+
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+const steady = (counts) => counts.slice(1);
+
+const browser = await openChromium();
+const version = await browser.evaluate('navigator.userAgent');
+let sumKrelo = 0;
+let sumBare = 0;
+try {
+  for (let round = 1; round <= rounds; ++round) {
+    await browser.navigate(`${pageUrl}?${seconds}`);
+    await browser.evaluate(until(`document.getElementById('status').textContent !== ''`));
+    const screen = await browser.evaluate(`document.getElementById('screen').textContent`);
+    const krelo = [...screen.matchAll(/#\s*\d+ =\s*%?([\d,]+)/g)].map((m) => Number(m[1].replace(/,/g, '')));
+    if (krelo.length !== seconds) throw new Error(`krelo.html gave ${krelo.length} entries`);
+
+    await browser.navigate(`${benchUrl}?${seconds}`);
+    await browser.evaluate(until(`document.getElementById('status').textContent === 'done'`));
+    const bare = (await browser.evaluate(`document.getElementById('counts').textContent`))
+        .split(' ').map(Number);
+
+    const k = mean(steady(krelo));
+    const b = mean(steady(bare));
+    sumKrelo += k;
+    sumBare += b;
+    console.log(`round ${round}: krelo ${Math.round(k)}  bare ${Math.round(b)}  ratio ${(k / b).toFixed(3)}` +
+        `  (krelo ${krelo.join(' ')}; bare ${bare.join(' ')})`);
+  }
+} finally {
+  await browser.close();
+}
+console.log(`# ${version}`);
+console.log(`ratio ${(sumKrelo / sumBare).toFixed(3)} (krelo ${Math.round(sumKrelo / rounds)}, bare ${Math.round(sumBare / rounds)})`);
