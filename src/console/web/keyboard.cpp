@@ -17,7 +17,9 @@ EM_JS(int, kreloTakeKey, (), {
 
 EM_JS(void, kreloDropKeys, (), { kreloPage.keys.length = 0; });
 
+// The page marks the screen while the prompt waits: the point from which a key counts.
 EM_ASYNC_JS(void, kreloAwaitKey, (), {
+    postMessage({type: 'awaiting'});
     while (!kreloPage.keys.length) await new Promise(resolve => kreloPage.wake = resolve);
 });
 // clang-format on

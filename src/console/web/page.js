@@ -143,7 +143,9 @@
   }
 
   function sendKey(record) {
-    if (running) worker.postMessage({type: 'key', character: record[0], scan: record[1]});
+    if (!running) return;
+    delete screen.dataset.awaitingKey;
+    worker.postMessage({type: 'key', character: record[0], scan: record[1]});
   }
 
   screen.addEventListener('keydown', (event) => {
@@ -165,6 +167,7 @@
 
   function ended(text) {
     running = false;
+    delete screen.dataset.awaitingKey;
     if (worker) worker.terminate();
     worker = null;
     statusLine.textContent = text;
@@ -191,6 +194,8 @@
         codes.set(' ', 0x20);
       } else if (message.type === 'screen') {
         draw(message.cells, message.row, message.column, message.cursor);
+      } else if (message.type === 'awaiting') {
+        screen.dataset.awaitingKey = 'true';  // the fatal report's prompt waits for a key
       } else if (message.type === 'end') {
         ended('krelo ended with status ' + message.status);
       }
