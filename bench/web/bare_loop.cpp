@@ -1,7 +1,7 @@
 // The bare loop of the unit, as WebAssembly in a worker of bench-web.html: for N seconds
 // (the page's query, default 5) wait for a boundary, count readings to the next one, and
-// send each second's count to the page. Compared with krelo.html's entries by
-// bench/web_ratio.sh.
+// send each second's count to the page; between seconds it yields as krelo does.
+// Compared with krelo.html's entries by bench/web_ratio.sh.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
             ++count;
         }
         benchPostCount(i, count);
+        // Between seconds the worker's event loop gets a turn, as at krelo's key poll:
+        // main is entered again then, and a browser that has compiled it anew, optimised
+        // (Chromium does so while the first second runs), runs that code from then on.
+        emscripten_sleep(0);
     }
     benchPostEnd();
     return 0;

@@ -1,15 +1,36 @@
 // krelo.html's counts against the bare loop's (bench-web.html), alternating in one
-// headless Chromium session: each round runs krelo.html?SECONDS, then the bare loop for
-// as many seconds. Prints each round's mean counts and, last, the ratio of the means over
-// all rounds. The first second of each run is left out of the means: it is the one in
-// which the browser compiles the loop again, optimised, in both alike.
-//   node ratio.mjs BUILD_WEB_DIR [SECONDS] [ROUNDS]
-import {pathToFileURL} from 'node:url';
-import {join, resolve} from 'node:path';
+// browser session: each round runs krelo.html?SECONDS, then the bare loop for as many
+// seconds. Prints each round's mean counts and, last, the ratio of the means over all
+// rounds. The first second of each run is left out of the means: it is the one in which
+// a browser may still be compiling the loop again, optimised.
+//   node ratio.mjs BUILD_WEB_DIR [SECONDS] [ROUNDS] [chromium|firefox|webkit]
+// Chromium through chromium.mjs; Firefox and WebKit through the web tests' driver
+// (tests/web/driver.cjs, with the node modules of tests/web/install.sh on NODE_PATH).
+import {createRequire} from 'node:module';
+import {mkdtempSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {openChromium} from './chromium.mjs';
 
-const [dir, secondsText = '8', roundsText = '3'] = process.argv.slice(2);
+const [dir, secondsText = '8', roundsText = '3', engine = 'chromium'] = process.argv.slice(2);
+
+// The same few calls over either driver.
+async function openBrowser() {
+  if (engine === 'chromium') {
+    const browser = await openChromium();
+    return {navigate: (url) => browser.navigate(url), evaluate: (e) => browser.evaluate(e),
+      close: () => browser.close()};
+  }
+  const require = createRequire(import.meta.url);
+  const here = dirname(fileURLToPath(import.meta.url));
+  const {launch} = require(join(here, '../../tests/web/driver.cjs'));
+  const browser = await launch(engine, {work: mkdtempSync(join(tmpdir(), 'krelo-ratio-'))});
+  return {navigate: (url) => browser.open(url),
+    evaluate: (e) => browser.evalJs(`return (async () => ${e})();`), close: () => browser.close()};
+}
+
 const seconds = Number(secondsText);
 const rounds = Number(roundsText);
 const pageUrl = pathToFileURL(join(resolve(dir), 'krelo.html')).href;
@@ -23,7 +44,7 @@ const until = (condition) => `new Promise((done) => {
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const steady = (counts) => counts.slice(1);
 
-const browser = await openChromium();
+const browser = await openBrowser();
 const version = await browser.evaluate('navigator.userAgent');
 let sumKrelo = 0;
 let sumBare = 0;
