@@ -19,6 +19,7 @@ release_files() {
         "krelo-$v-armv7-linux-gnueabihf.tar.gz" "krelo-$v-i686-linux-gnu.tar.gz" \
         "krelo_${v}_amd64.deb" "krelo_${v}_arm64.deb" "krelo_${v}_armhf.deb" "krelo_${v}_i386.deb" \
         "krelo-$v-x86_64-windows.zip" "krelo-$v-i686-windows.zip" "krelo-$v-dos.zip" \
+        "krelo-$v-web.zip" \
         "krelo-$v.tar.gz"
 }
 
