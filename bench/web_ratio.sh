@@ -18,8 +18,4 @@ else
     export NODE_PATH=$modules${NODE_PATH:+:$NODE_PATH}
 fi
 make -s -C "$repo" web >/dev/null
-# node's own WebSocket: built in from node 22, behind a flag in node 20 and 21.
-flags=()
-node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
-    flags=(--experimental-websocket)
-exec node "${flags[@]}" "$repo/bench/web/ratio.mjs" "$repo/build-web" "${1:-8}" "${2:-3}" "$engine"
+exec node "$repo/bench/web/ratio.mjs" "$repo/build-web" "${1:-8}" "${2:-3}" "$engine"

@@ -1,6 +1,9 @@
 // A small Chrome DevTools Protocol client for Debian's headless chromium, with nothing
-// from npm: node's own WebSocket (node 22, or node 20 with --experimental-websocket).
-// Enough for the bench: open a page, evaluate expressions, take a screenshot.
+// from npm and nothing newer than node 18: the protocol over a pair of pipes
+// (--remote-debugging-pipe: commands on the browser's descriptor 3, answers and events
+// on its descriptor 4, each message JSON ended by a NUL byte). Enough for the bench, the
+// release check and the README's picture: open a page, evaluate expressions, press a key,
+// take a screenshot.
 import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -11,24 +14,25 @@ export async function openChromium({width = 1000, height = 700} = {}) {
   const browser = spawn(process.env.CHROMIUM || 'chromium', [
     '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${width},${height}`,
-    'about:blank'], {stdio: ['ignore', 'ignore', 'pipe']});
-  const address = await new Promise((resolve, reject) => {
-    let text = '';
-    browser.stderr.on('data', (chunk) => {
-      text += chunk;
-      const found = /DevTools listening on (ws:\S+)/.exec(text);
-      if (found) resolve(found[1]);
-    });
-    browser.on('exit', () => reject(new Error('chromium ended: ' + text)));
-  });
-  const socket = new WebSocket(address);
-  await new Promise((resolve) => socket.addEventListener('open', resolve, {once: true}));
+    `--user-data-dir=${profile}`, '--remote-debugging-pipe', `--window-size=${width},${height}`,
+    'about:blank'], {stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe']});
+  const commands = browser.stdio[3];
+  const answers = browser.stdio[4];
+  let ended = false;
+  browser.on('exit', () => { ended = true; });
   let next = 0;
   const pending = new Map();
   const listeners = [];
-  socket.addEventListener('message', (event) => {
-    const message = JSON.parse(event.data);
+  let buffered = Buffer.alloc(0);
+  answers.on('data', (chunk) => {
+    buffered = Buffer.concat([buffered, chunk]);
+    let end;
+    while ((end = buffered.indexOf(0)) >= 0) {
+      receive(JSON.parse(buffered.subarray(0, end).toString('utf8')));
+      buffered = buffered.subarray(end + 1);
+    }
+  });
+  const receive = (message) => {
     if (message.id !== undefined && pending.has(message.id)) {
       const {resolve, reject} = pending.get(message.id);
       pending.delete(message.id);
@@ -37,11 +41,11 @@ export async function openChromium({width = 1000, height = 700} = {}) {
     } else {
       for (const listener of listeners) listener(message);
     }
-  });
+  };
   const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
     const id = ++next;
     pending.set(id, {resolve, reject});
-    socket.send(JSON.stringify({id, method, params, sessionId}));
+    commands.write(JSON.stringify({id, method, params, sessionId}) + '\0');
   });
   const {targetId} = await send('Target.createTarget', {url: 'about:blank'});
   const {sessionId} = await send('Target.attachToTarget', {targetId, flatten: true});
@@ -76,9 +80,10 @@ export async function openChromium({width = 1000, height = 700} = {}) {
       listeners.push((message) => { if (message.sessionId === sessionId) listener(message); });
     },
     async close() {
-      socket.close();
-      browser.kill();
-      await new Promise((resolve) => browser.on('exit', resolve));
+      if (!ended) {
+        browser.kill();
+        await new Promise((resolve) => browser.on('exit', resolve));
+      }
       rmSync(profile, {recursive: true, force: true});
     },
   };

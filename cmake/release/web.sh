@@ -142,12 +142,8 @@ if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
 elif ! command -v chromium >/dev/null; then
     fail "chromium is not installed: the page was not run (apt-get install chromium)"
 else
-    # node's own WebSocket: built in from node 22, behind a flag in node 20 and 21.
-    flags=()
-    node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
-        flags=(--experimental-websocket)
     expect "krelo.html from the zip in headless Chromium: a run (0), the fatal report (255)" \
-        node "${flags[@]}" "$source/cmake/release/web_check.mjs" "$page"
+        node "$source/cmake/release/web_check.mjs" "$page"
 fi
 ls -l "$zip"
 echo "web.sh: $(($(date +%s) - started)) s"

@@ -28,7 +28,8 @@ EM_JS(void, kreloPostEnd, (int status), { postMessage({type: 'end', status: stat
 
 void start() {
     std::uint32_t points[256];
-    for (int code = 0; code < 256; ++code) points[code] = cp437CodePoint(static_cast<std::uint8_t>(code));
+    for (int code = 0; code < 256; ++code)
+        points[code] = cp437CodePoint(static_cast<std::uint8_t>(code));
     kreloPostCharset(points, 256);
     const int length = kreloAwaitTail(tailText, static_cast<int>(sizeof tailText));
     keepCommandTail({tailText, static_cast<std::size_t>(length)});
