@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
             ++count;
         }
         benchPostCount(i, count);
-        // Between seconds the worker's event loop gets a turn, as at krelo's key poll:
-        // main is entered again then, and a browser that has compiled it anew, optimised
-        // (Chromium does so while the first second runs), runs that code from then on.
+        // Between seconds the worker's event loop gets a turn, as at krelo's key poll, so
+        // that main is entered again as krelo's is: a browser that has compiled it again,
+        // optimised, runs that code only from its next entry on.
         emscripten_sleep(0);
     }
     benchPostEnd();
