@@ -65,10 +65,11 @@ export async function openChromium({width = 1000, height = 700} = {}) {
       if (result.exceptionDetails) throw new Error(JSON.stringify(result.exceptionDetails));
       return result.result.value;
     },
-    async key(key, code, keyCode) {
+    // modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift, as the protocol counts them.
+    async key(key, code, keyCode, modifiers = 0) {
       for (const type of ['keyDown', 'keyUp']) {
-        await send('Input.dispatchKeyEvent', {type, key, code, windowsVirtualKeyCode: keyCode},
-            sessionId);
+        await send('Input.dispatchKeyEvent',
+            {type, key, code, windowsVirtualKeyCode: keyCode, modifiers}, sessionId);
       }
     },
     async screenshot() {
