@@ -17,6 +17,8 @@ EM_JS(int, kreloTakeKey, (), {
 
 EM_JS(void, kreloDropKeys, (), { kreloPage.keys.length = 0; });
 
+EM_ASYNC_JS(void, kreloYield, (), { await kreloPage.yieldTurn(); });
+
 // The page marks the screen while the prompt waits: the point from which a key counts.
 EM_ASYNC_JS(void, kreloAwaitKey, (), {
     postMessage({type: 'awaiting'});
@@ -34,12 +36,12 @@ bool takeKey(KeyRecord& key) {
 }  // namespace
 
 bool keyboardKey(KeyRecord& key) {
-    emscripten_sleep(0);  // the worker's event loop takes the page's messages
+    kreloYield();  // the worker's event loop takes the page's messages
     return takeKey(key);
 }
 
 void keyboardDiscard() {
-    emscripten_sleep(0);
+    kreloYield();
     kreloDropKeys();
 }
 
