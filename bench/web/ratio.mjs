@@ -1,8 +1,9 @@
 // krelo.html's counts against the bare loop's (bench-web.html), alternating in one
 // browser session: each round runs krelo.html?SECONDS, then the bare loop for as many
-// seconds. Prints each round's mean counts and, last, the ratio of the means over all
-// rounds. The first second of each run is left out of the means: it is the one in which
-// a browser may still be compiling the loop again, optimised.
+// seconds. Prints each round's median counts and, last, the ratio of the medians of all
+// rounds' seconds: medians, because on a shared machine single seconds fall by half when
+// another job takes the core. The first second of each run is left out: it is the one in
+// which a browser may still be compiling the loop again, optimised.
 //   node ratio.mjs BUILD_WEB_DIR [SECONDS] [ROUNDS] [chromium|firefox|webkit]
 // Chromium through chromium.mjs; Firefox and WebKit through the web tests' driver
 // (tests/web/driver.cjs, with the node modules of tests/web/install.sh on NODE_PATH).
@@ -41,13 +42,17 @@ const until = (condition) => `new Promise((done) => {
   look();
 })`;
 
-const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const half = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+};
 const steady = (counts) => counts.slice(1);
 
 const browser = await openBrowser();
 const version = await browser.evaluate('navigator.userAgent');
-let sumKrelo = 0;
-let sumBare = 0;
+const allKrelo = [];
+const allBare = [];
 try {
   for (let round = 1; round <= rounds; ++round) {
     await browser.navigate(`${pageUrl}?${seconds}`);
@@ -61,10 +66,10 @@ try {
     const bare = (await browser.evaluate(`document.getElementById('counts').textContent`))
         .split(' ').map(Number);
 
-    const k = mean(steady(krelo));
-    const b = mean(steady(bare));
-    sumKrelo += k;
-    sumBare += b;
+    const k = median(steady(krelo));
+    const b = median(steady(bare));
+    allKrelo.push(...steady(krelo));
+    allBare.push(...steady(bare));
     console.log(`round ${round}: krelo ${Math.round(k)}  bare ${Math.round(b)}  ratio ${(k / b).toFixed(3)}` +
         `  (krelo ${krelo.join(' ')}; bare ${bare.join(' ')})`);
   }
@@ -72,4 +77,6 @@ try {
   await browser.close();
 }
 console.log(`# ${version}`);
-console.log(`ratio ${(sumKrelo / sumBare).toFixed(3)} (krelo ${Math.round(sumKrelo / rounds)}, bare ${Math.round(sumBare / rounds)})`);
+const k = median(allKrelo);
+const b = median(allBare);
+console.log(`ratio ${(k / b).toFixed(3)} (medians: krelo ${Math.round(k)}, bare ${Math.round(b)})`);
