@@ -10,7 +10,12 @@ CONFIGURE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,) $(CMAKE_FLAGS)
 # Builds that ctest starts (the DOS and Windows programs) use as many jobs.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all configure build run test asan-test bench install deb clean dos windows release \
+WEB_BUILD ?= build-web
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# emcc's tools are node scripts that need Debian's node modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+.PHONY: all configure build run test asan-test bench install deb clean dos windows web release \
     release-check format format-check
 
 all: build
@@ -49,6 +54,12 @@ dos: configure
 windows: configure
 	cmake --build $(BUILD) --target krelo_windows_build
 
+# krelo.html, the page with the program inlined, into $(WEB_BUILD) (emscripten).
+web:
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	    -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -72,4 +83,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench $(WEB_BUILD)

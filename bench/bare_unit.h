@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include "console/web/local_time.h"
 #else
 #include <time.h>
 #endif
@@ -21,11 +23,19 @@ struct Clock {
     int hours, minutes, seconds, hundredths;
 };
 
+#ifdef __EMSCRIPTEN__
+// The page's: the zone's offset taken before the count, as the program takes it.
+inline double zoneOffset = 0;
+#endif
+
 inline Clock readClock() {
 #ifdef _WIN32
     SYSTEMTIME now;
     GetLocalTime(&now);
     return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
+#elif defined(__EMSCRIPTEN__)
+    const krelo::platform::TimeOfDay now = krelo::web::readTimeOfDay(zoneOffset);
+    return {now.hours, now.minutes, now.seconds, now.hundredths};
 #else
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);

@@ -1,8 +1,9 @@
-# KRELO.COM and krelo.exe, built from this tree as targets of their own: krelo_dos
-# (src/console/dos/dos.mk, into dos/) and krelo_windows_build (a mingw-w64 build tree in
-# windows/). Neither is part of `all`; the DOS and Windows tests get them through their
-# fixtures (tests/CMakeLists.txt). Each is defined only where its compiler can build it,
-# and only in a native build: a cross build's tests are of its own target.
+# KRELO.COM, krelo.exe and krelo.html, built from this tree as targets of their own:
+# krelo_dos (src/console/dos/dos.mk, into dos/), krelo_windows_build (a mingw-w64 build
+# tree in windows/) and krelo_web (an emscripten build tree in web/). None is part of
+# `all`; the tests of each get it through their fixtures (tests/CMakeLists.txt). Each is
+# defined only where its compiler can build it, and only in a native build: a cross
+# build's tests are of its own target.
 
 # A target of that name that cannot be built here: it fails, saying what to install.
 function(krelo_unbuildable_target name message)
@@ -55,4 +56,35 @@ else()
   krelo_unbuildable_target(krelo_windows_build
     "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)")
   set(KRELO_WINDOWS_TARGET "")
+endif()
+
+# krelo.html: the page with the program inlined, built with emscripten in a tree of its
+# own (web/), through emscripten's CMake toolchain file.
+find_program(KRELO_EMCC NAMES emcc)
+if(KRELO_EMCC)
+  get_filename_component(KRELO_EMCC_REAL ${KRELO_EMCC} REALPATH)
+  get_filename_component(KRELO_EMCC_DIR ${KRELO_EMCC_REAL} DIRECTORY)
+  find_file(KRELO_EMSCRIPTEN_TOOLCHAIN Emscripten.cmake
+    HINTS ${KRELO_EMCC_DIR}/cmake/Modules/Platform /usr/share/emscripten/cmake/Modules/Platform
+    NO_DEFAULT_PATH)
+endif()
+if(KRELO_EMCC AND KRELO_EMSCRIPTEN_TOOLCHAIN AND NOT CMAKE_CROSSCOMPILING)
+  # emcc's tools are node scripts that need Debian's node modules.
+  set(KRELO_WEB_NODE_PATH /usr/share/nodejs)
+  if(DEFINED ENV{NODE_PATH})
+    string(APPEND KRELO_WEB_NODE_PATH ":$ENV{NODE_PATH}")
+  endif()
+  add_custom_target(krelo_web
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${KRELO_WEB_NODE_PATH}
+            ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/web
+            -DCMAKE_TOOLCHAIN_FILE=${KRELO_EMSCRIPTEN_TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+            -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=OFF
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${KRELO_WEB_NODE_PATH}
+            ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/web
+    COMMENT "Building krelo.html with emscripten"
+    VERBATIM USES_TERMINAL)
+  set(KRELO_WEB_TARGET krelo_web)
+else()
+  krelo_unbuildable_target(krelo_web "emscripten is not installed (apt-get install emscripten)")
+  set(KRELO_WEB_TARGET "")
 endif()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make release: every release file into dist/, each built from the source archive and
 # checked before it counts. Linux here: a static archive and a Debian package per
-# target, the source archive; then the Windows and DOS files (windows.sh, dos.sh, where
-# present); then SHA256SUMS over all of them.
+# target, the source archive; then the Windows, DOS and web files (windows.sh, dos.sh,
+# web.sh, where present); then SHA256SUMS over all of them.
 #   bash cmake/release/release.sh               build, test and check everything
 #   bash cmake/release/release.sh --reproduce   build the files again from a clone in
 #                                               another folder, tests left out, and
@@ -529,8 +529,8 @@ if [ -z "$skip_tests" ]; then
     ok "krelo-$V.tar.gz: make builds krelo without git"
 fi
 
-# ---- Windows and DOS --------------------------------------------------------------
-for part in windows dos; do
+# ---- Windows, DOS and the web page -----------------------------------------------
+for part in windows dos web; do
     script=$KRELO_SOURCE/cmake/release/$part.sh
     if [ -f "$script" ]; then
         step "$part"

@@ -23,6 +23,7 @@ release_files() {
         "krelo-$v-armv7-linux-gnueabihf.tar.gz" "krelo-$v-i686-linux-gnu.tar.gz" \
         "krelo_${d}_amd64.deb" "krelo_${d}_arm64.deb" "krelo_${d}_armhf.deb" "krelo_${d}_i386.deb" \
         "krelo-$v-x86_64-windows.zip" "krelo-$v-i686-windows.zip" "krelo-$v-dos.zip" \
+        "krelo-$v-web.zip" \
         "krelo-$v.tar.gz"
 }
 

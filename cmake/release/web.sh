@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The web release file in DIST: krelo-V-web.zip, one folder krelo-V-web/ with krelo.html
+# (the page with the program inlined), README.txt and LICENSE.txt (ASCII, CR LF). The
+# checks run on what the zip holds: the layout, the texts, the page the build's own, no
+# address of anything outside the page, and the page from the zip in headless Chromium.
+# Two runs of one commit give the same bytes. Exits non-zero on any failed check.
+#   bash cmake/release/web.sh DIST
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: web.sh DIST" >&2; exit 2; }
+mkdir -p "$1"
+dist=$(cd "$1" && pwd)
+source=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
+version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1767225600)
+fi
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+top=${KRELO_RELEASE_BUILD:-$source/build-release}/web
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+toolchain=${KRELO_EMSCRIPTEN_TOOLCHAIN:-/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake}
+[ -n "$version" ] || { echo "web.sh: no version in $source/CMakeLists.txt" >&2; exit 1; }
+[ -f "$toolchain" ] || { echo "web.sh: no $toolchain (apt-get install emscripten)" >&2; exit 1; }
+# emcc's tools are node scripts that need Debian's node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+failures=0
+ok() { echo "ok   $*"; }
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+expect() {  # what command...
+    if "${@:2}"; then ok "$1"; else fail "$1"; fi
+}
+crlf() { sed 's/$/\r/'; }
+crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
+ascii_only() { ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$1"; }
+text_ok() { crlf_only "$1" && ascii_only "$1"; }
+# No address of another file or site: the page loads nothing.
+self_contained() { ! grep -Eqi '(https?:|src="[^d"]|href="[^d#"])' "$1"; }
+no_build_path() { ! grep -qF -e "$source" -e "$top" "$1"; }
+
+readme_text() {
+    local title="krelo $version in a web browser"
+    cat <<EOF
+$title
+${title//?/=}
+
+krelo gives a rough figure for a machine's effective speed. For each of a
+number of seconds (30 unless you say otherwise) it counts how many times one
+fixed piece of work fits into one second of the clock, shows the counts in a
+coloured full-screen report, and ends with their average. Higher is faster.
+Compare runs on one machine, with and without a program running beside it.
+
+krelo.html is the whole program: the same program as on Linux, Windows and
+DOS, built as WebAssembly, inside one page. Nothing needs to be installed.
+
+Running it
+----------
+
+Open krelo.html in a web browser (double-click it, or drag it into a
+browser window), or put it on any web host as it is: it needs no server of
+its own and no special settings.
+
+The address's query is the argument, as on a command line:
+
+    krelo.html          a run of 30 seconds
+    krelo.html?10       a run of 10 seconds (1 to 999)
+
+or type the argument into the field "krelo [ 1 - 999 ]" at the top and press
+Enter; the address then holds it, to bookmark or to share.
+
+Any key during the run halts it early (a tap on the screen too, on a touch
+screen); the report then says so. When krelo has ended, the page says so
+under the screen, with its exit status: 0 after a run, halted or not; 255
+after an error report (such as "Type mismatch" for the argument 3.5%).
+"Copy" puts the report on the clipboard as text, so that you can keep the
+average together with the environment it was measured in.
+
+Nothing is sent anywhere: the page loads nothing and sends nothing, opened
+from disk or from a host alike.
+
+The run goes on in a tab that is hidden or in the background, but what a
+browser does to the speed of a hidden page is the browser's: keep the tab in
+front while it measures.
+
+Licence
+-------
+
+MIT; see LICENSE.txt. Copyright (c) 2026 The krelo developers.
+EOF
+}
+
+# ---- Building ---------------------------------------------------------------------------
+
+started=$(date +%s)
+echo "== krelo.html ($top/build)"
+rm -rf "$top"
+mkdir -p "$top"
+cmake -S "$source" -B "$top/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKRELO_TESTS=OFF \
+    -DKRELO_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$source=. -ffile-prefix-map=$top=." \
+    >"$top/configure.log" 2>&1 || { cat "$top/configure.log"; exit 1; }
+cmake --build "$top/build" -j "$jobs" --target krelo_page >"$top/build.log" 2>&1 ||
+    { tail -40 "$top/build.log"; exit 1; }
+
+name=krelo-$version-web
+zip=$dist/$name.zip
+stage=$top/stage/$name
+mkdir -p "$stage"
+cp "$top/build/krelo.html" "$stage/krelo.html"
+readme_text | crlf >"$stage/README.txt"
+crlf <"$source/LICENSE" >"$stage/LICENSE.txt"
+find "$top/stage" -type f -exec chmod 644 {} +
+find "$top/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+rm -f "$zip"
+(cd "$top/stage" && zip -X -D -q "$zip" "$name/krelo.html" "$name/README.txt" "$name/LICENSE.txt")
+
+# ---- Checks of what the zip holds -------------------------------------------------------
+
+out=$top/check
+mkdir -p "$out"
+names=$(unzip -Z1 "$zip" | tr '\n' ' ')
+expect "the zip holds $name/ with krelo.html README.txt LICENSE.txt (it holds: $names)" \
+    [ "$names" = "$name/krelo.html $name/README.txt $name/LICENSE.txt " ]
+unzip -q "$zip" -d "$out"
+page=$out/$name/krelo.html
+expect "krelo.html is the build's page" cmp -s "$page" "$top/build/krelo.html"
+for text in README.txt LICENSE.txt; do
+    expect "$text is ASCII with CR LF line ends" text_ok "$out/$name/$text"
+done
+expect "LICENSE.txt is the MIT text with its copyright line" \
+    grep -q $'^Copyright (c) 2026 The krelo developers\r$' "$out/$name/LICENSE.txt"
+expect "krelo.html names no address outside itself" self_contained "$page"
+expect "krelo.html holds no build path" no_build_path "$page"
+echo "krelo.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
+
+if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
+    echo "note: the browser check left out (KRELO_RELEASE_SKIP_TESTS)"
+elif ! command -v chromium >/dev/null; then
+    fail "chromium is not installed: the page was not run (apt-get install chromium)"
+else
+    expect "krelo.html from the zip in headless Chromium: a run (0), the fatal report (255)" \
+        node "$source/cmake/release/web_check.mjs" "$page"
+fi
+ls -l "$zip"
+echo "web.sh: $(($(date +%s) - started)) s"
+[ "$failures" -eq 0 ] || { echo "web.sh: $failures check(s) failed"; exit 1; }
+echo "web.sh: all checks passed"
