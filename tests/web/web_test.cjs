@@ -129,7 +129,7 @@ const READ_SCREEN = `
     rows,
     cursor: [Number(screen.dataset.cursorRow), Number(screen.dataset.cursorColumn)],
     status: status ? status.textContent : null,
-    waiting: screen.dataset.waiting || null,
+    awaiting: screen.dataset.awaitingKey === 'true',
   };`;
 
 // Cheaper, for waits: the rows' text and the status.
@@ -139,7 +139,7 @@ const READ_TEXT = `
   return {
     rows: screen ? [...screen.children].map((row) => row.textContent) : [],
     status: status ? status.textContent : null,
-    waiting: screen ? screen.dataset.waiting || null : null,
+    awaiting: screen ? screen.dataset.awaitingKey === 'true' : false,
   };`;
 
 const ENTRY = /#\s*%?(\d+) =\s+(%?-?[\d,]+)/g;
@@ -374,21 +374,12 @@ async function fatal() {
   assert.strictEqual(shown.status, '', 'the status before the key');
   const want = model(['--tail', '3.5%']);
   expectScreen(await readScreen(), want, 'at the prompt', { cursor: false });
-  // A key before the prompt's wait is dropped, as on every platform: sent once the page
-  // says it waits, or, where it does not say so, again each second until the end.
-  if (shown.waiting === null) {
-    const start = Date.now();
-    for (;;) {
-      await browser.key('Enter');
-      const state = await browser.evalJs(READ_TEXT);
-      if (ended(state) || Date.now() - start > LONG) break;
-      await waitFor('the end', ended, { limit: 1000 }).catch(() => {});
-      if (ended(await browser.evalJs(READ_TEXT))) break;
-    }
-  } else {
-    await waitFor('the prompt\'s wait', (state) => state.waiting === 'key');
-    await browser.key('Enter');
-  }
+  // A key before the prompt's wait is dropped, as on every platform: the key goes once
+  // the page says that the wait has begun (#screen's data-awaiting-key), and that one
+  // key must end the program.
+  const waiting = await waitFor("the prompt's wait", (state) => state.awaiting);
+  assert.strictEqual(waiting.status, '', 'the status while the prompt waits');
+  await browser.key('Enter');
   await waitFor('the end after the key', ended);
   const got = await readScreen();
   expectStatus(got, 255);
