@@ -128,6 +128,7 @@ const READ_SCREEN = `
   return {
     rows,
     cursor: [Number(screen.dataset.cursorRow), Number(screen.dataset.cursorColumn)],
+    cursorShown: screen.dataset.cursorVisible,
     status: status ? status.textContent : null,
     awaiting: screen.dataset.awaitingKey === 'true',
   };`;
@@ -179,6 +180,8 @@ function differences(got, want, { cursor = true } = {}) {
   if (cursor && (got.cursor[0] !== want.cursor[0] || got.cursor[1] !== want.cursor[1])) {
     problems.push(`cursor at ${got.cursor.join(' ')}, the model's at ${want.cursor.join(' ')}`);
   }
+  // At every end the cursor is shown again.
+  if (cursor && got.status && got.cursorShown !== 'true') problems.push(`cursor not shown at the end (${got.cursorShown})`);
   return problems;
 }
 
@@ -346,6 +349,7 @@ async function argumentTable() {
 async function halt(press, what) {
   await browser.open(at(httpPage, '9'));
   await waitFor('the first entry', firstEntry);
+  assert.strictEqual((await readScreen()).cursorShown, 'false', 'the cursor during the run');
   await press();
   await waitFor(`the end after ${what}`, ended, { limit: 30000 });
   const got = await readScreen();
@@ -519,9 +523,9 @@ async function main() {
         }
       }
     }
-    // The page makes no request of its own: the server saw the page and nothing else
-    // (a browser may ask for a favicon by itself).
-    const others = requests.filter((url) => url.split('?')[0] !== '/krelo.html' && url !== '/favicon.ico');
+    // The page makes no request of its own (not even for an icon): the server saw the
+    // page and nothing else.
+    const others = requests.filter((url) => url.split('?')[0] !== '/krelo.html');
     if (others.length) {
       failed++;
       console.log(`FAIL: ${options.engine}: the page asked the server for ${others.join(', ')}`);
