@@ -273,8 +273,22 @@ async function run3(base) {
   const counts = countsOf(got.rows.map((row) => row.text));
   assert.strictEqual(counts.length, 3, `${counts.length} entries, want 3`);
   assert.strictEqual(got.rows[2].text, bannerLine(3));
-  expectScreen(got, model(['--tail', '3', ...counts]), '3-second run');
-  return `counts ${counts.join(' ')}`;
+  const want = model(['--tail', '3', ...counts]);
+  expectScreen(got, want, '3-second run');
+  // Copy gives the report as lines; the clipboard itself is the browser's, so the page's
+  // call to it is caught here.
+  await browser.evalJs(`
+    window.kreloCopied = null;
+    Object.defineProperty(navigator, 'clipboard', { configurable: true,
+      value: { writeText: (text) => { window.kreloCopied = text; return Promise.resolve(); } } });`);
+  await browser.click('#copy');
+  const start = Date.now();
+  let copied;
+  while ((copied = await browser.evalJs('return window.kreloCopied')) === null && Date.now() - start < LONG) await sleep(50);
+  const lines = want.rows.map((row) => row.text.trimEnd());
+  while (lines.length && lines[lines.length - 1] === '') lines.pop();
+  assert.strictEqual(copied, lines.join('\n') + '\n', 'the text Copy gives');
+  return `counts ${counts.join(' ')}, copied`;
 }
 
 // The table's escapes (\t \n \r \\ \xHH) as bytes.
