@@ -377,7 +377,7 @@ async function halt(press, what) {
 
 async function keys() {
   const results = [];
-  for (const key of ['x', 'Ctrl-C', 'ArrowRight']) {
+  for (const key of ['x', 'Ctrl-C', 'ArrowRight', 'Enter', 'Escape', 'F1']) {
     results.push(`${key}: ${await halt(() => browser.key(key), key)}`);
   }
   return results.join(', ');
