@@ -222,6 +222,8 @@ async function launchWebKit(work) {
   });
   const processes = [driver, xvfb.process];
   const stop = () => processes.forEach((p) => p.exitCode === null && p.kill());
+  // Also when the test ends without closing the browser (puppeteer does the same).
+  process.on('exit', stop);
   try {
     for (let tries = 0; ; tries++) {
       try {

@@ -345,6 +345,11 @@ async function argumentTable() {
       }
     } catch (error) {
       failures.push(`"${argument}" (query ?${queryOf(tail)}): ${error.message}`);
+      // A page that fails them all would hold the test for a wait per row.
+      if (failures.length >= 10) {
+        failures.push('(the rows after these not tried)');
+        break;
+      }
     }
   }
   // The query's own forms: '+' and %20 as blanks, no query at all.
