@@ -72,6 +72,8 @@ const KEYS = {
   Home: ['Home', '\uE011'],
 };
 const CONTROL = ['Control', '\uE009'];
+// WebDriver's key for an element reference.
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 // 'x', 'Enter', 'Ctrl-C': the modifiers and the key.
 function parseKey(name) {
@@ -141,6 +143,11 @@ async function launchPuppeteer(engine, work) {
     },
     async click(selector) {
       await page.click(selector);
+    },
+    // A touch on the element's middle, as a finger gives it.
+    async tap(selector) {
+      const box = await (await page.$(selector)).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     },
     // The window's size in CSS pixels at zoom 1; a zoom of z shows 1/z as many CSS
     // pixels, each z device pixels, as the browser's own zoom does.
@@ -245,7 +252,7 @@ async function launchWebKit(work) {
     const wd = (method, what, body) => request(port, method, base + what, body);
     await wd('POST', '/timeouts', { script: 60000, pageLoad: 60000 });
     const element = async (selector) =>
-      Object.values(await wd('POST', '/element', { using: 'css selector', value: selector }))[0];
+      (await wd('POST', '/element', { using: 'css selector', value: selector }))[ELEMENT];
     const dialogs = [];
     return {
       engine: 'webkit',
@@ -282,6 +289,14 @@ async function launchWebKit(work) {
       },
       async click(selector) {
         await wd('POST', `/element/${await element(selector)}/click`, {});
+      },
+      async tap(selector) {
+        const origin = { [ELEMENT]: await element(selector) };
+        await wd('POST', '/actions', {
+          actions: [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+            actions: [{ type: 'pointerMove', x: 0, y: 0, origin }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }],
+        });
+        await wd('DELETE', '/actions');
       },
       // WebDriver sets the window's outer size; the browser's zoom has no WebDriver
       // command, so the page's own zoom (CSS zoom on the root) stands in for it.

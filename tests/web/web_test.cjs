@@ -388,7 +388,19 @@ async function keys() {
   return results.join(', ');
 }
 
-const tap = () => halt(() => browser.click('#screen'), 'a tap on the screen');
+// A click and a finger's tap on the screen are keys too.
+async function tap() {
+  const click = await halt(() => browser.click('#screen'), 'a click on the screen');
+  const touch = await halt(async () => {
+    await browser.evalJs(`document.getElementById('screen').addEventListener('pointerdown',
+      (event) => { window.kreloPointer = event.pointerType; }, { capture: true })`);
+    await browser.tap('#screen');
+  }, 'a tap on the screen');
+  // WebKitGTK's WebDriver turns a touch into the mouse's events.
+  const pointer = await browser.evalJs('return window.kreloPointer');
+  assert.strictEqual(pointer, browser.engine === 'webkit' ? 'mouse' : 'touch', 'the tap\'s pointer');
+  return `click: ${click}, tap: ${touch}`;
+}
 
 // The fatal report after the screen's contents, its prompt, the key, status 255.
 async function fatal() {
