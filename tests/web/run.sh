@@ -3,8 +3,8 @@
 #   bash tests/web/run.sh --engine chromium|firefox|webkit --page path/to/krelo.html \
 #       --model path/to/krelo_expected_screen [--only CASE,...] [--keep DIR]
 # The page may also come from KRELO_WEB_PAGE. The node modules are taken from
-# KRELO_WEB_MODULES (a folder that install.sh filled), else installed beside the page's
-# build folder.
+# KRELO_WEB_MODULES (a folder that install.sh filled), else installed into web-tests/
+# beside the page.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../missing_tool.sh
@@ -32,7 +32,7 @@ webkit)
 esac
 [ -f "$page" ] || missing_tool emscripten "the page $page was not built (make web)"
 
-modules=${KRELO_WEB_MODULES:-$(dirname "$(realpath "$page")")/../web-tests}
+modules=${KRELO_WEB_MODULES:-$(dirname "$(realpath "$page")")/web-tests}
 [ -d "$modules/node_modules/puppeteer-core" ] || bash "$here/install.sh" "$modules"
 export NODE_PATH=$modules/node_modules
 exec node "$here/web_test.cjs" "$@"
