@@ -115,18 +115,31 @@ async function launchPuppeteer(engine, work) {
   options.defaultViewport = { width: 1024, height: 768 };
   options.protocolTimeout = 120000;
   const browser = await puppeteer.launch(options);
-  const page = await browser.newPage();
   const dialogs = [];
-  page.on('dialog', (dialog) => {
-    dialogs.push(dialog.message());
-    dialog.dismiss().catch(() => {});
-  });
   let viewport = { width: 1024, height: 768 };
+  let page;
+  let scheme;
+  const newPage = async () => {
+    if (page) await page.close();
+    page = await browser.newPage();
+    await page.setViewport(viewport);
+    page.on('dialog', (dialog) => {
+      dialogs.push(dialog.message());
+      dialog.dismiss().catch(() => {});
+    });
+  };
+  await newPage();
   return {
     engine,
     version: await browser.version(),
     dialogs,
+    // A page from a file after one from the server (or the other way round) gets a tab
+    // of its own: Firefox loads them in processes of their own, and a script sent just
+    // after that switch was seen to get no answer.
     async open(url) {
+      const next = new URL(url).protocol;
+      if (scheme && next !== scheme) await newPage();
+      scheme = next;
       await page.goto(url, { waitUntil: 'load', timeout: 60000 });
     },
     async evalJs(body, ...args) {

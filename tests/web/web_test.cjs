@@ -552,6 +552,10 @@ async function main() {
           fs.mkdirSync(options.keep, { recursive: true });
           await browser.screenshot(path.join(options.keep, `${options.engine}-${name}.png`)).catch(() => {});
         }
+        // The next case in a browser of its own, so that a browser left stuck by this
+        // one fails this case only.
+        await browser.close().catch(() => {});
+        browser = await launch(options.engine, { work: fs.mkdtempSync(path.join(work, 'again-')) });
       }
     }
     // The page makes no request of its own (not even for an icon): the server saw the
