@@ -426,10 +426,20 @@ async function fatal() {
 // script run.
 async function markup() {
   const query = '<img src=x onerror=alert(1)>';
+  const banner = (s) => s.rows.length > 2 && s.rows[2].includes('seconds.');
+  // The page's elements outside the screen, as with a query of plain text.
+  const elements = `const screen = document.getElementById('screen');
+    return [...document.querySelectorAll('*')].filter((e) => !screen.contains(e))
+      .map((e) => e.tagName + (e.id ? '#' + e.id : '')).join(' ');`;
+  await browser.open(at(httpPage, 'x'));
+  await waitFor('the banner', banner);
+  const plain = await browser.evalJs(elements);
   await browser.open(at(httpPage, query));
-  await waitFor('the banner', (s) => s.rows.length > 2 && s.rows[2].includes('seconds.'));
+  await waitFor('the banner', banner);
+  assert.strictEqual(await browser.evalJs(elements), plain, 'the elements outside the screen');
   const count = () => browser.evalJs("return document.querySelectorAll('img, [onerror]').length");
   assert.strictEqual(await count(), 0, 'an element was made of the query');
+  assert.strictEqual(await browser.evalJs("return document.getElementById('argument').value"), query, 'the field');
   await waitFor('the first entry', firstEntry);
   await browser.key('x');
   await waitFor('the end', ended);
