@@ -232,28 +232,41 @@ function startXvfb(work) {
   });
 }
 
+// WebKitWebDriver on a port that was free a moment ago; another program may take it
+// first, and then the driver ends at once: another port then.
+async function startWebKitDriver(work, display) {
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const log = fs.openSync(path.join(work, `webkitdriver-${attempt}.log`), 'w');
+    const driver = spawn(EXECUTABLES.webkitDriver, [`--port=${port}`], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: ['ignore', log, log],
+    });
+    for (let tries = 0; ; tries++) {
+      try {
+        await request(port, 'GET', '/status');
+        return { driver, port };
+      } catch (error) {
+        if (driver.exitCode !== null && attempt < 3) break;
+        if (tries > 300 || driver.exitCode !== null) {
+          driver.kill();
+          throw new Error(`WebKitWebDriver did not start: ${error.message}; see ${work}`);
+        }
+        await sleep(100);
+      }
+    }
+  }
+}
+
 async function launchWebKit(work) {
   const xvfb = await startXvfb(work);
-  const port = await freePort();
-  const log = fs.openSync(path.join(work, 'webkitdriver.log'), 'w');
-  const driver = spawn(EXECUTABLES.webkitDriver, [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: xvfb.display },
-    stdio: ['ignore', log, log],
-  });
-  const processes = [driver, xvfb.process];
+  const processes = [xvfb.process];
   const stop = () => processes.forEach((p) => p.exitCode === null && p.kill());
   // Also when the test ends without closing the browser (puppeteer does the same).
   process.on('exit', stop);
   try {
-    for (let tries = 0; ; tries++) {
-      try {
-        await request(port, 'GET', '/status');
-        break;
-      } catch (error) {
-        if (tries > 300 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${error.message}`);
-        await sleep(100);
-      }
-    }
+    const { driver, port } = await startWebKitDriver(work, xvfb.display);
+    processes.unshift(driver);
     const session = await request(port, 'POST', '/session', {
       capabilities: {
         alwaysMatch: {
