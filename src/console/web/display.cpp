@@ -63,6 +63,9 @@ void displayFlush() {
 // The page's window may change its size at any time: only the scale changes.
 bool displayTakeBack() { return false; }
 
+// The model's size never changes with the window: the page only scales it.
+bool displayResized() { return false; }
+
 void displayEnd(int row, int column) {
     cursorRow = row;
     cursorColumn = column;
