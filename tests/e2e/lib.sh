@@ -6,7 +6,9 @@
 set -euo pipefail
 
 KRELO=$(realpath "${1:?usage: $0 path/to/krelo}")
-BUILD_DIR=$(dirname "$KRELO")
+# KRELO_BUILD_DIR: the tree, where krelo is a twin outside it (a static tree's
+# preloadable one).
+BUILD_DIR=${KRELO_BUILD_DIR:-$(dirname "$KRELO")}
 EXPECTED_SCREEN=$BUILD_DIR/tests/krelo_expected_screen
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SCREEN_PY="python3 $E2E_DIR/screen.py"
@@ -81,7 +83,14 @@ wait_for() {
 # day (tests/tools/step_clock.cpp), SETTING being KRELO_CLOCK_STEP_NS=STEP or
 # KRELO_CLOCK_SCALE=K.
 STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
+# needs_preload: a static program ignores LD_PRELOAD, and a run would go on the real
+# clock, with no shim: say so instead of failing somewhere later.
+needs_preload() {
+    readelf -lW "$KRELO" | grep -q 'Requesting program interpreter' ||
+        fail "$KRELO is static and takes no preload: give this script a dynamic krelo"
+}
 test_clock() {
+    needs_preload
     [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
     TEST_CLOCK=(env LD_PRELOAD="$STEP_CLOCK" "$1"
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
