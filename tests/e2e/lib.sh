@@ -361,7 +361,8 @@ expect_ended_by() {  # signal what
 
 # expect_screen W H [expected_screen options...]: the capture equals the model's screen
 # for the counts the pane shows. With MASK_DIGITS=1 digits match any digit (for screens
-# too small to keep the counts in view). The model's end position goes to
+# too small to keep the counts in view); with ASCII_RULE=1 the rule line is in dashes (a
+# locale that is not UTF-8). The model's end position goes to
 # $WORK/model_end as "ROW COLUMN".
 expect_screen() {
     local width=$1 height=$2
@@ -371,7 +372,7 @@ expect_screen() {
     "$EXPECTED_SCREEN" --size "$width" "$height" "$@" "${counts[@]}" >"$WORK/cells" 2>"$WORK/model_log"
     sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$WORK/model_log" >"$WORK/model_end"
     $SCREEN_PY compare "$WORK/capture" "$WORK/cells" "$width" "$height" \
-        ${MASK_DIGITS:+--mask-digits} || fail "screen differs from the model"
+        ${MASK_DIGITS:+--mask-digits} ${ASCII_RULE:+--ascii-rule} || fail "screen differs from the model"
 }
 
 # The terminal restored with the cursor where the model's run ended.
