@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check-static.sh <triple> <path/to/krelo>: the program of a Linux tarball needs nothing
 # of the machine. No program interpreter and no NEEDED entry; in an empty root holding
-# only the program and one terminal description (chroot here, qemu-user with -L the
-# empty root for the ARM targets) the redirected fatal report and a 2-second screen in
+# only the program and one terminal description (chroot; for the ARM targets the
+# static qemu-user too, which runs the program there) the redirected fatal report and a 2-second screen in
 # tmux equal the model's; the terminal description is found in each of its six places;
 # and for x86_64 and i686, in a Debian 11 root (glibc 2.31; bullseye-root.sh makes it
 # once and keeps it), the screen equals the model's with the box rule in a UTF-8 locale
@@ -50,25 +50,24 @@ open_idle_input
 empty=$WORK/empty
 mkdir -p "$empty"
 cp "$binary" "$empty/krelo"
-KRELO_EMULATOR=${qemu:+$qemu -L $empty} bash "$KRELO_SOURCE/tests/packaging/static_program.sh" \
+KRELO_EMULATOR=$qemu bash "$KRELO_SOURCE/tests/packaging/static_program.sh" \
     "$empty/krelo" >"$WORK/static.log" 2>&1 || { cat "$WORK/static.log" >&2; fail "not static"; }
 pass "$(head -1 "$WORK/static.log" | sed 's/^ok: //'); $(file -b "$binary" | grep -o 'for GNU/Linux [0-9.]*')"
 
 # in_root ROOT PATH [LOCALE]: RUN_KRELO and KRELO run the program at PATH inside ROOT,
-# with LANG and LC_ALL LOCALE (C by default). qemu-user falls back to the machine's own
-# files for a path the root lacks: where that matters, the cases below use names the
-# machine has not.
+# with LANG and LC_ALL LOCALE (C by default). A foreign program runs there under the
+# static qemu-user, copied into the root as /emulator/krelo (so the process is named
+# krelo): qemu's own -L looks in the machine's folders for what the root lacks, and
+# not every call of the program goes through it.
 in_root() {
     local root=$1 path=$2 locale=(env LANG="${3:-C}" LC_ALL="${3:-C}")
+    RUN_KRELO=("${locale[@]}" "${in_root[@]}" "$root" "$path")
     if [ -n "$qemu" ]; then
-        mkdir -p "$WORK/emulator"
-        ln -sf "$(command -v "$qemu")" "$WORK/emulator/krelo"
-        RUN_KRELO=("${locale[@]}" "$WORK/emulator/krelo" -L "$root" "$root$path")
-        KRELO=$root$path
-    else
-        RUN_KRELO=("${locale[@]}" "${in_root[@]}" "$root" "$path")
-        KRELO=$path
+        mkdir -p "$root/emulator"
+        cp "$(command -v "$qemu")" "$root/emulator/krelo"
+        RUN_KRELO=("${locale[@]}" "${in_root[@]}" "$root" /emulator/krelo "$path")
     fi
+    KRELO=$path
 }
 
 # expect_stream FILE MODEL-OPTIONS...: FILE equals the model's stream for its counts, the

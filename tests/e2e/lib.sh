@@ -85,9 +85,11 @@ wait_for() {
 STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
 # needs_preload: a static program ignores LD_PRELOAD, and a run would go on the real
 # clock, with no shim: say so instead of failing somewhere later.
+# Scripts may point KRELO at a wrapper later: the program given is what counts.
+KRELO_PROGRAM=$KRELO
 needs_preload() {
-    readelf -lW "$KRELO" | grep -q 'Requesting program interpreter' ||
-        fail "$KRELO is static and takes no preload: give this script a dynamic krelo"
+    readelf -lW "$KRELO_PROGRAM" | grep -q 'Requesting program interpreter' ||
+        fail "$KRELO_PROGRAM is static and takes no preload: give this script a dynamic krelo"
 }
 test_clock() {
     needs_preload
