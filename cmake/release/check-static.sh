@@ -13,7 +13,7 @@ set -euo pipefail
 usage="usage: $0 <x86_64-linux-gnu|i686-linux-gnu|aarch64-linux-gnu|armv7-linux-gnueabihf> <path/to/krelo>"
 triple=${1:?$usage}
 binary=$(realpath "${2:?$usage}")
-qemu= bullseye=
+qemu='' bullseye=''
 case $triple in
 x86_64-linux-gnu) machine=62 bullseye=amd64 ;;
 i686-linux-gnu) machine=3 bullseye=i386 ;;
@@ -67,6 +67,7 @@ in_root() {
         cp "$(command -v "$qemu")" "$root/emulator/krelo"
         RUN_KRELO=("${locale[@]}" "${in_root[@]}" "$root" /emulator/krelo "$path")
     fi
+    # shellcheck disable=SC2034  # lib.sh's start_krelo runs RUN_KRELO when it ends in KRELO
     KRELO=$path
 }
 
