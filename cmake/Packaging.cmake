@@ -89,7 +89,9 @@ if(KRELO_DPKG_SHLIBDEPS AND NOT KRELO_FILE AND NOT CMAKE_CROSSCOMPILING)
   message(WARNING "dpkg-shlibdeps is there but `file` is not (apt-get install file): "
     "the package's Depends is given by hand, unversioned")
 endif()
-if(KRELO_DPKG_SHLIBDEPS AND KRELO_FILE)
+if(KRELO_STATIC)
+  # A static program (a tarball's build packaged with `make deb`) needs no package.
+elseif(KRELO_DPKG_SHLIBDEPS AND KRELO_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")

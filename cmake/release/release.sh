@@ -283,27 +283,25 @@ check_tarball() {  # triple tested-binary
 $listing"
     "$(tool "$triple" strip)" --strip-all --remove-section=.comment -o "$R/check/tested" "$tested"
     cmp -s "$R/check/tested" "$x/krelo" || die "$name: the archived binary is not the tested one"
-    file -b "$x/krelo" | grep -q "$(machine_of "$triple")" || die "$name: $(file -b "$x/krelo")"
-    local libs glibc
-    libs=$(needed "$x/krelo")
-    for lib in $libs; do
-        case $lib in
-        libc.so.6 | libm.so.6 | ld-linux*.so.* | libdl.so.2) ;;
-        *) die "$name: needs $lib; only glibc may stay shared (needs: $libs)" ;;
-        esac
-    done
-    glibc=$(highest_glibc "$x/krelo")
-    [ "$(printf '%s\n2.34\n' "$glibc" | sort -V | tail -1)" = 2.34 ] ||
-        die "$name: needs glibc $glibc, more than 2.34"
-    ok "$name.tar.gz: tested binary, needs only $libs(glibc $glibc)"
+    # Fully static: a static PIE where the C library has one (armhf's has none).
+    local kind
+    kind=$(machine_of "$triple")
+    [ "$triple" != armv7-linux-gnueabihf ] || kind=${kind/pie executable/executable}
+    file -b "$x/krelo" | grep -q "$kind" || die "$name: $(file -b "$x/krelo")"
+    file -b "$x/krelo" | grep -Eq 'static-pie linked|statically linked' || die "$name: $(file -b "$x/krelo")"
+    [ -z "$(needed "$x/krelo")" ] || die "$name: needs $(needed "$x/krelo")"
+    ! readelf -lW "$x/krelo" | grep -q 'program interpreter' || die "$name: has a program interpreter"
+    ok "$name.tar.gz: tested binary, fully static, no interpreter, no NEEDED ($(file -b "$x/krelo" |
+        grep -o 'for GNU/Linux [0-9.]*'))"
     check_texts "$name.tar.gz" "$x" README.md krelo.1
     run_checks "$triple" "$x/krelo" "$name.tar.gz"
-    if foreign "$triple" && [ -z "$skip_tests" ]; then
-        local foreign_check=$src/cmake/release/test-foreign.sh
-        [ -f "$foreign_check" ] || die "no cmake/release/test-foreign.sh for $triple"
-        bash "$foreign_check" "$triple" "$x/krelo" || die "$name: test-foreign.sh failed"
+    [ -z "$skip_tests" ] || return 0
+    if foreign "$triple"; then
+        bash "$src/cmake/release/test-foreign.sh" "$triple" "$x/krelo" || die "$name: test-foreign.sh failed"
         ok "$name.tar.gz: test-foreign.sh"
     fi
+    bash "$src/cmake/release/check-static.sh" "$triple" "$x/krelo" || die "$name: check-static.sh failed"
+    ok "$name.tar.gz: check-static.sh (an empty root$(foreign "$triple" || echo ', Debian 11'))"
 }
 
 # ---- Debian packages --------------------------------------------------------------

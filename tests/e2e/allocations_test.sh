@@ -12,6 +12,7 @@ open_idle_input
 # library's debugging symbols: there a preloaded counter counts the same calls.
 if [ -n "${KRELO_EMULATOR:-}" ] || [ "$(od -An -t u2 -j 18 -N 2 "$KRELO" | tr -d ' ')" = 3 ]; then
     COUNTER=$BUILD_DIR/tests/libkrelo_alloc_count.so
+    needs_preload
     [ -f "$COUNTER" ] || fail "$COUNTER is missing"
 fi
 

@@ -4,6 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
+needs_preload
 
 asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 message='krelo: the clock cannot be read (clock_gettime: Value too large for defined data type)'

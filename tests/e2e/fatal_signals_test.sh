@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 REAL_KRELO=$KRELO
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
+needs_preload
 
 # through NAME SHELL_TEXT: krelo is started by a small script that runs SHELL_TEXT and then
 # execs krelo, so the pane still runs krelo itself.

@@ -6,7 +6,9 @@
 set -euo pipefail
 
 KRELO=$(realpath "${1:?usage: $0 path/to/krelo}")
-BUILD_DIR=$(dirname "$KRELO")
+# KRELO_BUILD_DIR: the tree, where krelo is a twin outside it (a static tree's
+# preloadable one).
+BUILD_DIR=${KRELO_BUILD_DIR:-$(dirname "$KRELO")}
 EXPECTED_SCREEN=$BUILD_DIR/tests/krelo_expected_screen
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SCREEN_PY="python3 $E2E_DIR/screen.py"
@@ -81,7 +83,16 @@ wait_for() {
 # day (tests/tools/step_clock.cpp), SETTING being KRELO_CLOCK_STEP_NS=STEP or
 # KRELO_CLOCK_SCALE=K.
 STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
+# needs_preload: a static program ignores LD_PRELOAD, and a run would go on the real
+# clock, with no shim: say so instead of failing somewhere later.
+# Scripts may point KRELO at a wrapper later: the program given is what counts.
+KRELO_PROGRAM=$KRELO
+needs_preload() {
+    readelf -lW "$KRELO_PROGRAM" | grep -q 'Requesting program interpreter' ||
+        fail "$KRELO_PROGRAM is static and takes no preload: give this script a dynamic krelo"
+}
 test_clock() {
+    needs_preload
     [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
     TEST_CLOCK=(env LD_PRELOAD="$STEP_CLOCK" "$1"
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
@@ -352,7 +363,8 @@ expect_ended_by() {  # signal what
 
 # expect_screen W H [expected_screen options...]: the capture equals the model's screen
 # for the counts the pane shows. With MASK_DIGITS=1 digits match any digit (for screens
-# too small to keep the counts in view). The model's end position goes to
+# too small to keep the counts in view); with ASCII_RULE=1 the rule line is in dashes (a
+# locale that is not UTF-8). The model's end position goes to
 # $WORK/model_end as "ROW COLUMN".
 expect_screen() {
     local width=$1 height=$2
@@ -362,7 +374,7 @@ expect_screen() {
     "$EXPECTED_SCREEN" --size "$width" "$height" "$@" "${counts[@]}" >"$WORK/cells" 2>"$WORK/model_log"
     sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$WORK/model_log" >"$WORK/model_end"
     $SCREEN_PY compare "$WORK/capture" "$WORK/cells" "$width" "$height" \
-        ${MASK_DIGITS:+--mask-digits} || fail "screen differs from the model"
+        ${MASK_DIGITS:+--mask-digits} ${ASCII_RULE:+--ascii-rule} || fail "screen differs from the model"
 }
 
 # The terminal restored with the cursor where the model's run ended.

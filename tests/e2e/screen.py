@@ -2,12 +2,13 @@
 """Screens for the end-to-end tests.
 
   screen.py counts CAPTURE           the counts of the entries shown, one per line
-  screen.py compare CAPTURE CELLS W H [--mask-digits] [--found FOUND]
+  screen.py compare CAPTURE CELLS W H [--mask-digits] [--found FOUND] [--ascii-rule]
       compares a `tmux capture-pane -p -e -N` dump with the cells (character and
       attribute bytes, row by row) that krelo_expected_screen printed: characters and
       colours of every cell. Exit status 1 and a list of the differing rows otherwise.
       --mask-digits: digits compare equal to each other (for counts that scrolled away).
       --found: the tool's --found file; those cells are in the terminal's own colours.
+      --ascii-rule: the rule line in dashes, as krelo draws it outside a UTF-8 locale.
   screen.py text CELLS W H           the cells as text rows, as capture-pane -p -N shows them
 """
 import re
@@ -16,6 +17,7 @@ import sys
 # PC colours 0-7 in ANSI order (black, blue, green, cyan, red, magenta, brown, grey).
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 CP437_SPECIAL = {0xC4: "\u2500"}
+ASCII_RULE = False
 
 
 def pc_colour(n):
@@ -23,6 +25,8 @@ def pc_colour(n):
 
 
 def cp437(byte):
+    if byte == 0xC4 and ASCII_RULE:
+        return "-"
     if byte in CP437_SPECIAL:
         return CP437_SPECIAL[byte]
     return bytes([byte]).decode("cp437")
@@ -126,6 +130,8 @@ def main(argv):
         return 0
     if len(argv) >= 6 and argv[1] == "compare":
         options = argv[6:]
+        global ASCII_RULE
+        ASCII_RULE = "--ascii-rule" in options
         found = None
         if "--found" in options and options.index("--found") + 1 < len(options):
             found = options[options.index("--found") + 1]

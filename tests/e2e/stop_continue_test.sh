@@ -4,6 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
+needs_preload
 
 # taken TTY: the terminal's modes are no longer the shell's.
 taken() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }

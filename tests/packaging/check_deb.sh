@@ -65,8 +65,14 @@ same "Homepage" "$homepage" "$(dpkg-deb -f "$deb" Homepage)"
 for field in Maintainer Description; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field"
 done
-dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libc6( |,|$)' ||
-    fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)"
+# A static tree's program needs no library, so its package depends on nothing.
+if readelf -lW "$build/krelo" | grep -q 'program interpreter'; then
+    dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libc6( |,|$)' ||
+        fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)"
+else
+    [ -z "$(dpkg-deb -f "$deb" Depends)" ] ||
+        fail "a static program's package has Depends: $(dpkg-deb -f "$deb" Depends)"
+fi
 
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
