@@ -99,9 +99,9 @@ void displayFlush();
 bool displayTakeBack();
 
 // Whether displayTakeBack has a change of the window's size to take: a look at a flag,
-// never a system call, since it is made between the readings of the unmeasured wait for a
-// fresh second (never in the count), so that a repaint comes at once, not at the next
-// entry. False where the display never changes size by itself.
+// never a wait, since it is made between the readings of the unmeasured wait for a fresh
+// second (never in the count), so that a repaint comes at once, not at the next entry.
+// False where the display never changes size by itself.
 bool displayResized();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the

@@ -56,7 +56,8 @@ report_on_terminal() {
 # A background job with its report in a file and the terminal as its standard input,
 # brought to the foreground: from then on it takes the keyboard as a foreground run
 # does, so a letter halts it, unechoed. Left alone the run would last 10 s.
-raw_now() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }
+# krelo's modes, not the shell's line editing (which keeps ISIG): signal keys off.
+raw_now() { stty -a <"$1" | grep -q -- '-isig'; }
 keys_after_fg() {
     interactive_shell 80 25
     type_line "$(before); $SCALED 20 > $WORK/report &"

@@ -342,7 +342,13 @@ bool displayTakeBack() {
     return true;
 }
 
-bool displayResized() { return signals::resizePending(); }
+bool displayResized() {
+    // A keyboard waiting for `fg` is looked for here too, one system call in thousands of
+    // unmeasured readings, so that keys typed after fg echo for a moment at most.
+    static unsigned looks = 0;
+    if (terminal::keyboardWaiting() && ++looks % 4096 == 0) terminal::takeKeyboardInForeground();
+    return signals::resizePending();
+}
 
 void displayEnd(int row, int column) {
     displayFlush();
