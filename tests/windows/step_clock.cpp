@@ -1,9 +1,11 @@
 // A time of day that moves on by a fixed step at every reading, linked into a test build
-// of krelo.exe (krelo_stepclock.exe) in place of the real one (real_clock.cpp): the
-// shipped image stays as it is. A step that divides a second gives every measured second
+// of krelo.exe (krelo_stepclock.exe) in place of the real one (clock.cpp): the shipped
+// image stays as it is. A step that divides a second gives every measured second
 // the same count, 10^9 / step, in a moment of real time. KRELO_CLOCK_STEP_NS gives the
 // step in nanoseconds, 10 us without it; the time starts at the real time of the first
 // reading.
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,15 +27,14 @@ std::int64_t stepNanoseconds() {
 
 namespace krelo::platform {
 
-TimeOfDay realTimeOfDay();
-
 TimeOfDay timeOfDay() {
     static const std::int64_t step = stepNanoseconds();
     static std::int64_t now = -1;
     if (now < 0) {
-        const TimeOfDay start = realTimeOfDay();
-        now = ((start.hours * 60 + start.minutes) * 60 + start.seconds) * second +
-              std::int64_t{start.hundredths} * 10000000;
+        SYSTEMTIME start;
+        GetLocalTime(&start);
+        now = ((start.wHour * 60 + start.wMinute) * 60 + start.wSecond) * second +
+              std::int64_t{start.wMilliseconds} / 10 * 10000000;
     } else {
         now = (now + step) % day;
     }
