@@ -121,13 +121,8 @@ explorer_run_once() {  # id launcher tail [--halt] launcher-options...
     wait "$running"
 }
 
-# The launcher's lines that begin with WORD; the two values after NAME in its LINE line.
+# The launcher's lines that begin with WORD.
 facts_of() { awk -v line="$2" '$1 == line' "$work/$1.txt" 2>/dev/null; }  # id word
-field() {  # id line name
-    awk -v line="$2" -v name="$3" '$1 == line {
-        for (i = 2; i < NF; i++) if ($i == name) print $(i + 1), $(i + 2)
-    }' "$work/$1.txt" 2>/dev/null
-}
 
 check_ended_alone() {  # id status
     local id=$1
@@ -156,24 +151,13 @@ check_wait() {  # id N expected-tool-arguments...
     local row column attribute
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
     [ "$column" -eq 1 ] || row=$((row + 1))
-    attribute=$(field "$id" before attribute | cut -d' ' -f1)
+    attribute=$(fact "$id" before attribute | cut -d' ' -f1)
     AT=$(((row - 1) * 80)) TEXT=$prompt ATTRIBUTE=$attribute perl -0777 -pe '
         substr($_, $ENV{AT} * 2, length($ENV{TEXT}) * 2) =
             join "", map { $_ . chr(hex $ENV{ATTRIBUTE}) } split //, $ENV{TEXT}' \
         <"$work/$id.expected" | mask_page_location >"$work/$id.expected-masked"
     compare "$id at the prompt" "$work/$id.expected-masked" "$work/$id.page" 80
-    check_modes_again "$id"
-}
-
-check_modes_again() {  # id
-    local before after
-    before=$(field "$1" before modes)
-    after=$(field "$1" after modes)
-    if [ -n "$before" ] && [ "$after" = "$before" ]; then
-        echo "ok   $1 modes"
-    else
-        fail "$1: console modes (input, output) ${after:-unknown}, were ${before:-unknown}"
-    fi
+    check_modes "$id"
 }
 
 entries() { page_text "$1" 80 | counts_in | wc -w; }
@@ -207,7 +191,7 @@ check_wait fatal 2 --tail " 3.5%"
 check_status fatal 255
 
 check_ended_alone shared 0
-check_modes_again shared
+check_modes shared
 
 check_ended_alone other 0
 
