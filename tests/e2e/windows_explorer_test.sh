@@ -71,22 +71,11 @@ krelo_process() {  # id
 # Processor time used, in clock ticks (the fields after the command's name, in brackets).
 busy_time() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
-# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends; meanwhile, each time krelo
-# has used no processor time for 3 s, tells the launcher it idles. With --halt, tells it
-# once krelo has counted for a second and a half too, so that its key halts the run.
+# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends;
+# meanwhile, each time krelo has used no processor time for 3 s, tells the launcher it
+# idles. With --halt, tells it once krelo has counted for a second and a half of processor
+# time too, so that its key halts the run.
 explorer_run() {  # id launcher tail [--halt] launcher-options...
-    local attempt
-    # A launcher that could not make its console under a loaded Wine never started krelo
-    # (no "before" line): that start is made again; a run of krelo's never is.
-    for attempt in 1 2 3; do
-        explorer_run_once "$@"
-        [ -z "$(facts_of "$1" before)" ] && grep -q '^explorer: .* failed' "$work/$1.log" 2>/dev/null ||
-            return 0
-        echo "$1: the launcher had no console ($(cat "$work/$1.log")); start $attempt made again"
-        rm -f "$work/$1".*
-    done
-}
-explorer_run_once() {  # id launcher tail [--halt] launcher-options...
     local id=$1 launcher=$2 tail=$3 halt=0
     shift 3
     if [ "${1:-}" = --halt ]; then halt=1; shift; fi
@@ -162,13 +151,21 @@ check_wait() {  # id N expected-tool-arguments...
 
 entries() { page_text "$1" 80 | counts_in | wc -w; }
 
-# The runs go side by side. Those whose key must come during the run or that measure
-# nothing take krelo.exe on the real clock, the others the stepping one.
+# The runs go side by side, on the stepping clock but the one that measures nothing, which
+# takes krelo.exe on the real clock.
 : >"$work/empty"
 # Explorer's start: the waits.
 runs=()
 explorer_run average explorer.exe " 2" & runs+=($!)
-exe=$krelo_exe explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+# The halting key at a known point: the stepping clock holds in the run's third second
+# until the key is in. A krelo.exe made elsewhere has no such clock: its key comes once it
+# has counted for a second and a half.
+if [ -n "${KRELO_EXE:-}" ]; then
+    explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+else
+    KRELO_CLOCK_HOLD_S=2 KRELO_CLOCK_HOLD_FILE=$(win_path "$work/halt.idle") \
+        explorer_run halt explorer.exe " 30" & runs+=($!)
+fi
 exe=$krelo_exe explorer_run fatal explorer.exe " 3.5%" & runs+=($!)
 # Every other start: no wait.
 explorer_run shared explorer.exe " 2" --shared & runs+=($!)
