@@ -61,7 +61,7 @@ prompt="Hit any key to return to system"
 krelo_process() {  # id
     local pid
     for pid in $(pgrep -f '^krelo'); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
+        if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
             echo "$pid"
             return
         fi
@@ -108,6 +108,7 @@ explorer_run() {  # id launcher tail [--halt] launcher-options...
         fi
     done
     wait "$running"
+    echo "wine status $?" >>"$work/$id.log"
 }
 
 # The launcher's lines that begin with WORD.
