@@ -51,15 +51,14 @@ if(KRELO_MINGW_CXX AND NOT CMAKE_CROSSCOMPILING)
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows
     COMMENT "Building krelo.exe and its unit tests with mingw-w64"
     VERBATIM USES_TERMINAL)
-  # The tree the Windows tests run (windows-test/): the same sources without link-time
-  # optimisation and debugging information, and at -O1, which build in two thirds of the
-  # shipped tree's time; no test under Wine reads the speed or the debugging information.
-  # The shipped image is the release's to test: it runs the Wine scripts on the krelo.exe
-  # of its zip.
+  # The tree the Windows tests run (windows-test/): the same sources at the same -O2,
+  # without link-time optimisation and debugging information, which nothing under Wine
+  # reads and which cost a fifth of the shipped tree's build. The shipped image is the
+  # release's to test: it runs the Wine scripts on the krelo.exe of its zip.
   add_custom_target(krelo_windows_test_build
     COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows-test
             ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=ON
-            -DKRELO_LTO=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
+            -DKRELO_LTO=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows-test
     COMMENT "Building the Windows tests' krelo.exe and unit tests with mingw-w64"
     VERBATIM USES_TERMINAL)
