@@ -158,9 +158,9 @@ entries() { page_text "$1" 80 | counts_in | wc -w; }
 # Explorer's start: the waits.
 runs=()
 explorer_run average explorer.exe " 2" & runs+=($!)
-# The halting key at a known point: the stepping clock holds in the run's third second
-# until the key is in. A krelo.exe made elsewhere has no such clock: its key comes once it
-# has counted for a second and a half.
+# The halting key at a known point: two stepped seconds into the run, the stepping clock
+# holds until the key is in. A krelo.exe made elsewhere has no such clock: its key comes
+# once it has counted for a second and a half.
 if [ -n "${KRELO_EXE:-}" ]; then
     explorer_run halt explorer.exe " 30" --halt & runs+=($!)
 else
