@@ -1,9 +1,10 @@
 # KRELO.COM, krelo.exe and krelo.html, built from this tree as targets of their own:
 # krelo_dos (src/console/dos/dos.mk, into dos/), krelo_windows_build (a mingw-w64 build
-# tree in windows/) and krelo_web (an emscripten build tree in web/). None is part of
-# `all`; the tests of each get it through their fixtures (tests/CMakeLists.txt). Each is
-# defined only where its compiler can build it, and only in a native build: a cross
-# build's tests are of its own target.
+# tree in windows/), krelo_windows_test_build (the Windows tests' tree, in windows-test/)
+# and krelo_web (an emscripten build tree in web/). None is part of `all`; the tests of
+# each get theirs through their fixtures (tests/CMakeLists.txt). Each is defined only
+# where its compiler can build it, and only in a native build: a cross build's tests are
+# of its own target.
 
 # A target of that name that cannot be built here: it fails, saying what to install.
 function(krelo_unbuildable_target name message)
@@ -43,18 +44,31 @@ endif()
 
 find_program(KRELO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 if(KRELO_MINGW_CXX AND NOT CMAKE_CROSSCOMPILING)
-  # The same options as this tree, with the Windows toolchain.
+  set(KRELO_WINDOWS_TOOLCHAIN -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+  # krelo.exe as it ships, with the same options as this tree (`make windows`).
   add_custom_target(krelo_windows_build
     COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows
-            -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-            -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=${KRELO_TESTS}
+            ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=${KRELO_TESTS}
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows
     COMMENT "Building krelo.exe and its unit tests with mingw-w64"
     VERBATIM USES_TERMINAL)
-  set(KRELO_WINDOWS_TARGET krelo_windows_build)
+  # The tree the Windows tests run (windows-test/): the same sources at the same -O2,
+  # without link-time optimisation and debugging information, which nothing under Wine
+  # reads and which cost a fifth of the shipped tree's build. The shipped image is the
+  # release's to test: it runs the Wine scripts on the krelo.exe of its zip.
+  add_custom_target(krelo_windows_test_build
+    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows-test
+            ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=ON
+            -DKRELO_LTO=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows-test
+    COMMENT "Building the Windows tests' krelo.exe and unit tests with mingw-w64"
+    VERBATIM USES_TERMINAL)
+  set(KRELO_WINDOWS_TARGET krelo_windows_test_build)
 else()
-  krelo_unbuildable_target(krelo_windows_build
-    "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)")
+  foreach(target krelo_windows_build krelo_windows_test_build)
+    krelo_unbuildable_target(${target}
+      "mingw-w64 is not installed (apt-get install g++-mingw-w64-x86-64)")
+  endforeach()
   set(KRELO_WINDOWS_TARGET "")
 endif()
 

@@ -61,7 +61,7 @@ prompt="Hit any key to return to system"
 krelo_process() {  # id
     local pid
     for pid in $(pgrep -f '^krelo'); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
+        if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "KRELO_TEST_RUN=$work/$1"; then
             echo "$pid"
             return
         fi
@@ -71,22 +71,11 @@ krelo_process() {  # id
 # Processor time used, in clock ticks (the fields after the command's name, in brackets).
 busy_time() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
-# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends; meanwhile, each time krelo
-# has used no processor time for 3 s, tells the launcher it idles. With --halt, tells it
-# once krelo has counted for a second and a half too, so that its key halts the run.
+# Runs krelo (exe=PATH, or the stepping one) with TAIL through a launcher until it ends;
+# meanwhile, each time krelo has used no processor time for 3 s, tells the launcher it
+# idles. With --halt, tells it once krelo has counted for a second and a half of processor
+# time too, so that its key halts the run.
 explorer_run() {  # id launcher tail [--halt] launcher-options...
-    local attempt
-    # A launcher that could not make its console under a loaded Wine never started krelo
-    # (no "before" line): that start is made again; a run of krelo's never is.
-    for attempt in 1 2 3; do
-        explorer_run_once "$@"
-        [ -z "$(facts_of "$1" before)" ] && grep -q '^explorer: .* failed' "$work/$1.log" 2>/dev/null ||
-            return 0
-        echo "$1: the launcher had no console ($(cat "$work/$1.log")); start $attempt made again"
-        rm -f "$work/$1".*
-    done
-}
-explorer_run_once() {  # id launcher tail [--halt] launcher-options...
     local id=$1 launcher=$2 tail=$3 halt=0
     shift 3
     if [ "${1:-}" = --halt ]; then halt=1; shift; fi
@@ -119,15 +108,11 @@ explorer_run_once() {  # id launcher tail [--halt] launcher-options...
         fi
     done
     wait "$running"
+    echo "wine status $?" >>"$work/$id.log"
 }
 
-# The launcher's lines that begin with WORD; the two values after NAME in its LINE line.
+# The launcher's lines that begin with WORD.
 facts_of() { awk -v line="$2" '$1 == line' "$work/$1.txt" 2>/dev/null; }  # id word
-field() {  # id line name
-    awk -v line="$2" -v name="$3" '$1 == line {
-        for (i = 2; i < NF; i++) if ($i == name) print $(i + 1), $(i + 2)
-    }' "$work/$1.txt" 2>/dev/null
-}
 
 check_ended_alone() {  # id status
     local id=$1
@@ -156,35 +141,32 @@ check_wait() {  # id N expected-tool-arguments...
     local row column attribute
     read -r row column < <(sed -n 's/.*cursor \([0-9]*\) \([0-9]*\).*/\1 \2/p' "$work/$id.tool")
     [ "$column" -eq 1 ] || row=$((row + 1))
-    attribute=$(field "$id" before attribute | cut -d' ' -f1)
+    attribute=$(fact "$id" before attribute | cut -d' ' -f1)
     AT=$(((row - 1) * 80)) TEXT=$prompt ATTRIBUTE=$attribute perl -0777 -pe '
         substr($_, $ENV{AT} * 2, length($ENV{TEXT}) * 2) =
             join "", map { $_ . chr(hex $ENV{ATTRIBUTE}) } split //, $ENV{TEXT}' \
         <"$work/$id.expected" | mask_page_location >"$work/$id.expected-masked"
     compare "$id at the prompt" "$work/$id.expected-masked" "$work/$id.page" 80
-    check_modes_again "$id"
-}
-
-check_modes_again() {  # id
-    local before after
-    before=$(field "$1" before modes)
-    after=$(field "$1" after modes)
-    if [ -n "$before" ] && [ "$after" = "$before" ]; then
-        echo "ok   $1 modes"
-    else
-        fail "$1: console modes (input, output) ${after:-unknown}, were ${before:-unknown}"
-    fi
+    check_modes "$id"
 }
 
 entries() { page_text "$1" 80 | counts_in | wc -w; }
 
-# The runs go side by side. Those whose key must come during the run or that measure
-# nothing take krelo.exe on the real clock, the others the stepping one.
+# The runs go side by side, on the stepping clock but the one that measures nothing, which
+# takes krelo.exe on the real clock.
 : >"$work/empty"
 # Explorer's start: the waits.
 runs=()
 explorer_run average explorer.exe " 2" & runs+=($!)
-exe=$krelo_exe explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+# The halting key at a known point: two stepped seconds into the run, the stepping clock
+# holds until the key is in. A krelo.exe made elsewhere has no such clock: its key comes
+# once it has counted for a second and a half.
+if [ -n "${KRELO_EXE:-}" ]; then
+    explorer_run halt explorer.exe " 30" --halt & runs+=($!)
+else
+    KRELO_CLOCK_HOLD_S=2 KRELO_CLOCK_HOLD_FILE=$(win_path "$work/halt.idle") \
+        explorer_run halt explorer.exe " 30" & runs+=($!)
+fi
 exe=$krelo_exe explorer_run fatal explorer.exe " 3.5%" & runs+=($!)
 # Every other start: no wait.
 explorer_run shared explorer.exe " 2" --shared & runs+=($!)
@@ -207,7 +189,7 @@ check_wait fatal 2 --tail " 3.5%"
 check_status fatal 255
 
 check_ended_alone shared 0
-check_modes_again shared
+check_modes shared
 
 check_ended_alone other 0
 

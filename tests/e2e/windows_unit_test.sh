@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The core's unit tests, the allocation check and the console backend's own tests, built
-# with mingw-w64 as Windows programs (the krelo_windows_build target) and run under Wine in a private prefix.
+# with mingw-w64 as Windows programs (the krelo_windows_test_build target) and run under
+# Wine in a private prefix.
 #   bash windows_unit_test.sh path/to/build/krelo
 set -uo pipefail
 
@@ -21,9 +22,9 @@ source "$repo/tests/windows/wine_prefix.sh"
 
 failures=0
 for program in krelo_unit_tests krelo_allocation_tests krelo_windows_tests; do
-    exe=$build/windows/$program.exe
+    exe=$build/windows-test/$program.exe
     if [ ! -f "$exe" ]; then
-        echo "FAIL: no $exe (cmake --build: target krelo_windows_build)"
+        echo "FAIL: no $exe (cmake --build: target krelo_windows_test_build)"
         failures=$((failures + 1))
         continue
     fi

@@ -1,5 +1,5 @@
 # Shared by the Windows scripts: sourced with the path of the host build's krelo as $1.
-# Takes krelo.exe from the krelo_windows_build target, builds the tests' launcher, makes a
+# Takes krelo.exe from the krelo_windows_test_build target (windows-test/), builds the tests' launcher, makes a
 # private Wine prefix, and gives runs of krelo.exe in a console of their own (a fresh tmux
 # pane each), dumps of that console and comparisons with the host core's model. Skipped
 # (failed under CI=true) when Wine, mingw-w64 or tmux is missing.
@@ -26,7 +26,7 @@ command -v tmux >/dev/null 2>&1 || missing_tool tmux "tmux is not installed, so 
 [ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
 
 # Several Windows scripts may run at once: one builds the launcher while the others wait.
-windows=$build/windows
+windows=$build/windows-test
 launcher=$windows/tests/console_dump.exe
 launcher_source=$repo/tests/windows/console_dump.cpp
 if ! flock "$build/windows.lock" sh -c '
@@ -41,7 +41,7 @@ krelo_exe=${KRELO_EXE:-$windows/krelo.exe}
 symbols_exe=${KRELO_EXE_SYMBOLS:-$krelo_exe}
 step_exe=${KRELO_EXE:-$windows/krelo_stepclock.exe}
 for program in "$krelo_exe" "$step_exe"; do
-    [ -f "$program" ] || { echo "FAIL: no $program (cmake --build: target krelo_windows_build)"; exit 1; }
+    [ -f "$program" ] || { echo "FAIL: no $program (cmake --build: target krelo_windows_test_build)"; exit 1; }
 done
 
 # A tmux server per run, so that runs can go side by side.

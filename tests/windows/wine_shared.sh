@@ -2,7 +2,7 @@
 # One Wine prefix for all the Windows scripts of a ctest run (the fixture wine, as
 # tests/CMakeLists.txt sets it up): made once in DIR and kept there, with one persistent
 # Wine server and one X display (Xvfb), which the Explorer runs need for their console
-# windows. Wine's desktop starts with the server, so it gets the display from here.
+# windows. Wine's desktop, started here on that display, serves them all.
 # Every run of a script keeps its own folder, consoles and files; the scripts find DIR in
 # KRELO_WINE_SHARED (wine_prefix.sh).
 #   bash wine_shared.sh setup DIR
@@ -60,11 +60,29 @@ if [ ! -f "$WINEPREFIX/.krelo-made" ]; then
     fi
     : >"$WINEPREFIX/.krelo-made"
 fi
-# New consoles the size of the model's page (the Explorer runs); the first program of the
-# server also starts Wine's desktop on the display.
+# New consoles the size of the model's page (the Explorer runs).
 for value in ScreenBufferSize WindowSize; do
     wine reg add 'HKCU\Console' /v "$value" /t REG_DWORD /d 0x190050 /f </dev/null >>"$log" 2>&1
 done
+# Wine starts its desktop for the first program that asks for a window, with that
+# program's display, and ends it a moment after the last such program. The console runs
+# have no display, and a desktop started for one of them leaves every Explorer run
+# without a console window: a window held open here, until the cleanup ends the server,
+# keeps the desktop on the display from now on.
+desktop_on_display() {
+    local pid environment
+    for pid in $(pgrep -f 'explorer\.exe /desktop'); do
+        environment=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ")
+        grep -qxF "WINEPREFIX=$WINEPREFIX" <<<"$environment" &&
+            grep -qxF "DISPLAY=$DISPLAY" <<<"$environment" && return 0
+    done
+    return 1
+}
+if [ -n "${DISPLAY:-}" ]; then
+    setsid wine notepad.exe </dev/null >>"$log" 2>&1 &
+    for _ in $(seq 600); do desktop_on_display && break; sleep 0.1; done
+    desktop_on_display || { echo "FAIL: Wine's desktop did not start on $DISPLAY"; cat "$log"; exit 1; }
+fi
 [ -z "${DISPLAY:-}" ] || echo "$DISPLAY" >"$shared/display"
 : >"$shared/ready"
 echo "Wine prefix $WINEPREFIX ready${DISPLAY:+, display $DISPLAY}"

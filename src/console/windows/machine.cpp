@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/windows/clock_units.h"
 #include "console/windows/command_line.h"
 
 namespace krelo::windows::machine {
@@ -32,13 +31,6 @@ void setUp() {
 }  // namespace krelo::windows::machine
 
 namespace krelo::platform {
-
-TimeOfDay timeOfDay() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return {static_cast<std::uint8_t>(now.wHour), static_cast<std::uint8_t>(now.wMinute),
-            static_cast<std::uint8_t>(now.wSecond), windows::hundredthsOf(now.wMilliseconds)};
-}
 
 std::string_view commandTail() { return windows::machine::tail; }
 

@@ -1,5 +1,5 @@
-// The facts of the machine the core asks for: the clock, the command line, the kind
-// of display, where in the program a call came from.
+// The facts of the machine the core asks for: the command line, the kind of display,
+// where in the program a call came from. The clock is in clock.cpp.
 #pragma once
 
 namespace krelo::windows::machine {
