@@ -47,7 +47,46 @@ set(KRELO_MAINTAINER "${KRELO_DEFAULT_MAINTAINER}" CACHE STRING "Maintainer fiel
 # which sorts as a distribution's own 1.0.0-1 does, not below it (release.sh reads it here).
 set(KRELO_DEB_REVISION 1)
 
+# The package's architecture: a cross build's is its target's (the toolchain files name
+# it), whose libraries dpkg-shlibdeps cannot see.
+if(CMAKE_CROSSCOMPILING)
+  set(KRELO_DEB_ARCH ${KRELO_CROSS_DEB_ARCH})
+  if(NOT KRELO_DEB_ARCH)
+    message(FATAL_ERROR "the toolchain file names no KRELO_CROSS_DEB_ARCH")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KRELO_DEB_ARCH})
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE KRELO_DEB_ARCH
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+
+# The package's own files: the copyright, the changelogs and lintian's overrides. A
+# component of their own, left out of `cmake --install`, and packed with the program.
+set(KRELO_DEBIAN ${PROJECT_SOURCE_DIR}/cmake/debian.sh)
+set(KRELO_DEB_DOCS ${PROJECT_BINARY_DIR}/deb)
+set(KRELO_DEB_DOC_FILES ${KRELO_DEB_DOCS}/copyright ${KRELO_DEB_DOCS}/changelog.Debian.gz
+  ${KRELO_DEB_DOCS}/changelog.gz)
+add_custom_command(OUTPUT ${KRELO_DEB_DOC_FILES} ${KRELO_DEB_DOCS}/lintian-overrides
+  COMMAND ${CMAKE_COMMAND} -E env KRELO_SOURCE=${PROJECT_SOURCE_DIR}
+    bash ${KRELO_DEBIAN} docs ${KRELO_DEB_DOCS} ${PROJECT_VERSION}-${KRELO_DEB_REVISION}
+    ${KRELO_MAINTAINER} "${KRELO_DEB_ARCH}" ${CMAKE_CXX_COMPILER_ID}
+  DEPENDS ${KRELO_DEBIAN} ${KRELO_ADDRESS} ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CMakeLists.txt
+  COMMENT "The Debian package's copyright and changelogs"
+  VERBATIM)
+add_custom_target(krelo_deb_docs ALL DEPENDS ${KRELO_DEB_DOC_FILES})
+install(FILES ${KRELO_DEB_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${KRELO_DEB_DOCS}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME krelo COMPONENT deb EXCLUDE_FROM_ALL)
+# The packaged program stripped of its symbols and of the sections lintian calls unneeded,
+# by the target's own strip.
+install(CODE "execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-all --remove-section=.comment
+  --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/krelo\"
+  COMMAND_ERROR_IS_FATAL ANY)" COMPONENT deb EXCLUDE_FROM_ALL)
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALL_CMAKE_PROJECTS ${PROJECT_BINARY_DIR} krelo ALL / ${PROJECT_BINARY_DIR} krelo deb /)
 set(CPACK_PACKAGE_NAME krelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${KRELO_DEB_REVISION})
@@ -56,50 +95,34 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_CONTACT ${KRELO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rough figure for the effective speed of the machine")
 set(CPACK_PACKAGE_DESCRIPTION
-"krelo counts, for each of a chosen number of seconds, how many times one fixed
-unit of work fits into one clock second: read the time of day, make its text,
-compare its seconds digits, add one. It prints the counts and their average in
-a report on the terminal, for comparing runs of one machine idle and loaded.")
-set(CPACK_STRIP_FILES ON)
+"krelo counts, for each of a chosen number of seconds, how many times one
+fixed unit of work fits into one clock second: read the time of day, make
+its text, compare its seconds digits, add one. It prints the counts and
+their average in a report on the terminal, for comparing runs of one
+machine idle and loaded.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions; CPack needs
-# `file` to find the binaries to give it. Without them the package names what the program
-# links against, unversioned.
+# `file` to find the binaries to give it. Where they cannot (a cross build, or neither is
+# installed), cmake/debian.sh reads the same from the built program's symbols when CPack
+# runs.
 find_program(KRELO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(KRELO_FILE file)
-# A cross build's package is of its target, whose libraries dpkg-shlibdeps cannot see.
-if(CMAKE_CROSSCOMPILING)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-    set(KRELO_DEB_ARCH i386)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(KRELO_DEB_ARCH arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^armv7")
-    set(KRELO_DEB_ARCH armhf)
-  else()
-    set(KRELO_DEB_ARCH ${CMAKE_SYSTEM_PROCESSOR})
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KRELO_DEB_ARCH})
-  set(KRELO_DPKG_SHLIBDEPS "")
-endif()
-if(KRELO_DPKG_SHLIBDEPS AND NOT KRELO_FILE AND NOT CMAKE_CROSSCOMPILING)
-  message(WARNING "dpkg-shlibdeps is there but `file` is not (apt-get install file): "
-    "the package's Depends is given by hand, unversioned")
-endif()
 if(KRELO_STATIC)
   # A static program (a tarball's build packaged with `make deb`) needs no package.
-elseif(KRELO_DPKG_SHLIBDEPS AND KRELO_FILE)
+elseif(KRELO_DPKG_SHLIBDEPS AND KRELO_FILE AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
-  if(KRELO_TINFO_TARGET)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
-  elseif(KRELO_TINFO_LIBRARY)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libncursesw6 | libncurses6")
-  endif()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackDepends.cmake CONTENT
+"execute_process(COMMAND bash [[${KRELO_DEBIAN}]] depends [[$<TARGET_FILE:krelo>]]
+  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_DEPENDS OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackDepends.cmake)
 endif()
 
 include(CPack)

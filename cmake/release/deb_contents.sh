@@ -2,27 +2,20 @@
 # (tests/packaging/check_deb.sh): what a krelo Debian package holds, and what one does.
 
 # The entries a package must hold, as deb_entries gives them: the program, its manual
-# page and the files named, with every folder above them; root owns all, folders and the
-# program are 755, other files 644. With --root, the package's top folder ./ too, which
-# dpkg-deb --build writes and CPack does not.
-deb_contents() {  # [--root] [file...]
-    local top=
-    if [ "${1:-}" = --root ]; then
-        top=./
-        shift
-    fi
+# page, the copyright, the changelogs and lintian's overrides, with every folder above
+# them; root owns all, folders and the program are 755, other files 644.
+deb_contents() {
     local file folder path
-    {
-        [ -z "$top" ] || echo "$top"
-        for file in usr/bin/krelo usr/share/man/man1/krelo.1.gz "$@"; do
-            folder=$file
-            while [[ $folder == */* ]]; do
-                folder=${folder%/*}
-                echo "./$folder/"
-            done
-            echo "./$file"
+    for file in usr/bin/krelo usr/share/man/man1/krelo.1.gz usr/share/doc/krelo/copyright \
+        usr/share/doc/krelo/changelog.Debian.gz usr/share/doc/krelo/changelog.gz \
+        usr/share/lintian/overrides/krelo; do
+        folder=$file
+        while [[ $folder == */* ]]; do
+            folder=${folder%/*}
+            echo "./$folder/"
         done
-    } | LC_ALL=C sort -u | while IFS= read -r path; do
+        echo "./$file"
+    done | LC_ALL=C sort -u | while IFS= read -r path; do
         case $path in
             */) echo "drwxr-xr-x root/root $path" ;;
             ./usr/bin/krelo) echo "-rwxr-xr-x root/root $path" ;;

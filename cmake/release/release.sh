@@ -30,10 +30,6 @@ triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-g
 # The project's address and contact (CMakeLists.txt), empty until set for publishing.
 homepage=$(bash cmake/address.sh homepage)
 contact=$(bash cmake/address.sh contact)
-# One Maintainer for every package: the contact once it is set, else the one of
-# cmake/Packaging.cmake.
-maintainer=${KRELO_MAINTAINER:-${contact:-$(sed -n 's/^set(KRELO_DEFAULT_MAINTAINER "\([^"]*\)".*/\1/p' cmake/Packaging.cmake)}}
-[ -n "$maintainer" ] || { echo "release: no KRELO_DEFAULT_MAINTAINER in cmake/Packaging.cmake" >&2; exit 1; }
 # The packages' version: the project's with its Debian revision (cmake/Packaging.cmake).
 deb_revision=$(sed -n 's/^set(KRELO_DEB_REVISION \([0-9]*\))$/\1/p' cmake/Packaging.cmake)
 [ -n "$deb_revision" ] || { echo "release: no KRELO_DEB_REVISION in cmake/Packaging.cmake" >&2; exit 1; }
@@ -158,8 +154,6 @@ configure() {  # triple build-dir cxxflags ldflags options...
 }
 
 prefix_map="-ffile-prefix-map=$src=/usr/src/krelo-$V -ffile-prefix-map=$R=/usr/src"
-hardening_cxx="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fPIE"
-hardening_ld="-pie -Wl,-z,relro -Wl,-z,now"
 
 highest_glibc() {  # binary
     objdump -T "$1" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1
@@ -305,140 +299,22 @@ $listing"
 }
 
 # ---- Debian packages --------------------------------------------------------------
-# The upstream entry of this version as a Debian changelog.
-debian_changelog() {
-    echo "krelo ($DV) unstable; urgency=medium"
-    echo
-    awk -v v="$V" '
-        $0 ~ "^## \\[" v "\\]" { on = 1; next }
-        on && /^## / { exit }
-        on && /^- / { sub(/^- /, ""); if (item) print item; item = "  * " $0; next }
-        on && /^  / && item { sub(/^ +/, ""); item = item " " $0; next }
-        END { if (item) print item }' "$src/CHANGELOG.md" | fold -s -w 76 | sed 's/ *$//; s/^\([^ ]\)/    \1/'
-    echo
-    echo " -- $maintainer  $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
-}
-
-debian_copyright() {
-    cat <<EOF
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: krelo
-Upstream-Contact: $maintainer
-EOF
-    [ -z "$homepage" ] || echo "Source: $homepage"
-    cat <<EOF
-
-Files: *
-Copyright: 2026 The krelo developers
-License: Expat
-
-License: Expat
-EOF
-    sed -n '/^Permission/,$p' "$src/LICENSE" | sed 's/^$/./; s/^/ /'
-}
-
-# Depends where dpkg-shlibdeps cannot see the target's packages: from what the binary
-# needs, with the lowest versions its symbols allow.
-hand_depends() {  # binary
-    local binary=$1 glibc cxx depends
-    glibc=$(highest_glibc "$binary")
-    depends="libc6 (>= $glibc)"
-    for lib in $(needed "$binary"); do
-        case $lib in
-        libstdc++.so.6)
-            cxx=$(objdump -T "$binary" | grep -o 'GLIBCXX_3\.4[.0-9]*' | sort -uV | tail -1)
-            depends+=", libstdc++6 (>= $(gcc_of "$cxx"))" ;;
-        libgcc_s.so.1) depends+=", libgcc-s1 (>= 3.0)" ;;
-        libtinfo.so.6) depends+=", libtinfo6 (>= 6)" ;;
-        libc.so.6 | libm.so.6 | ld-linux*) ;;
-        *) die "no package known for $lib" ;;
-        esac
-    done
-    echo "$depends"
-}
-gcc_of() {  # GLIBCXX_3.4.N: the GCC release that brought it
-    local n=${1#GLIBCXX_3.4}
-    n=${n#.}
-    n=${n:-0}
-    if [ "$n" -ge 30 ]; then echo 12
-    elif [ "$n" -ge 29 ]; then echo 11
-    elif [ "$n" -ge 28 ]; then echo 10
-    elif [ "$n" -ge 26 ]; then echo 9
-    else echo 5; fi
-}
-
+# CPack's package of the target's tree, as `make deb` makes it (cmake/Packaging.cmake):
+# its files, Depends, hardening and description are the build's.
 make_deb() {  # triple
     local triple=$1 arch dir=$R/deb-$1
     arch=$(deb_arch "$triple")
     step "$triple: krelo_${DV}_$arch.deb"
     # No build-tree RPATH: removing it at install leaves its room, whose size is that of
     # the build folder's path.
-    configure "$triple" "$dir" "$prefix_map $hardening_cxx" "$hardening_ld" -DKRELO_TESTS=OFF \
-        -DCMAKE_SKIP_RPATH=ON
+    configure "$triple" "$dir" "$prefix_map" "" -DKRELO_TESTS=OFF -DCMAKE_SKIP_RPATH=ON \
+        ${KRELO_MAINTAINER:+"-DKRELO_MAINTAINER=$KRELO_MAINTAINER"}
     cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; die "build $dir"; }
-    local root=$R/debroot-$arch doc
-    rm -rf "$root"
-    DESTDIR=$root cmake --install "$dir" --prefix /usr >/dev/null
-    "$(tool "$triple" strip)" --strip-all --remove-section=.comment --remove-section=.note \
-        "$root/usr/bin/krelo"
-    doc=$root/usr/share/doc/krelo
-    mkdir -p "$doc" "$root/DEBIAN"
-    debian_copyright >"$doc/copyright"
-    # With a Debian revision the package's changelog is changelog.Debian, and the
-    # upstream one, CHANGELOG.md, is changelog.
-    debian_changelog | gzip -n -9 >"$doc/changelog.Debian.gz"
-    gzip -n -9 <"$src/CHANGELOG.md" >"$doc/changelog.gz"
-    mkdir -p "$root/usr/share/lintian/overrides"
-    printf '%s\n' "# Built by the project itself: no Debian bug asked for it, none to close" \
-        "krelo: initial-upload-closes-no-bugs [usr/share/doc/krelo/changelog.Debian.gz:1]" \
-        >"$root/usr/share/lintian/overrides/krelo"
-    local depends
-    if [ "$arch" = amd64 ] && command -v dpkg-shlibdeps >/dev/null; then
-        mkdir -p "$R/shlibdeps/debian"
-        printf 'Source: krelo\n\nPackage: krelo\nArchitecture: any\n' >"$R/shlibdeps/debian/control"
-        depends=$(cd "$R/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/krelo" 2>/dev/null |
-            sed -n 's/^shlibs:Depends=//p')
-        [ -n "$depends" ] || die "dpkg-shlibdeps gave nothing"
-    else
-        depends=$(hand_depends "$root/usr/bin/krelo")
-    fi
-    if [ "$arch" = arm64 ]; then
-        # clang for arm64, with glibc 2.36's headers, turns every fortifiable call of
-        # this program into the plain one: each has a length it can prove safe, or a
-        # buffer of unknown size (snprintf into a fixed array; read into a caller's
-        # buffer). The build has -D_FORTIFY_SOURCE=2 all the same (the armhf build keeps
-        # a checked call); lintian cannot tell that from the symbols.
-        printf '%s\n' "# clang folds every fortified call here: all are provably in bounds" \
-            "krelo: hardening-no-fortify-functions [usr/bin/krelo]" \
-            >>"$root/usr/share/lintian/overrides/krelo"
-    fi
-    find "$root" -type d -exec chmod 755 {} +
-    find "$root/usr" -type f -exec chmod 644 {} +
-    chmod 755 "$root/usr/bin/krelo"
-    cat >"$root/DEBIAN/control" <<EOF
-Package: krelo
-Version: $DV
-Architecture: $arch
-Maintainer: $maintainer
-Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
-Depends: $depends
-Section: utils
-Priority: optional
-Description: rough figure for the effective speed of the machine
- krelo counts, for each of a chosen number of seconds, how many times one
- fixed unit of work fits into one clock second: read the time of day, make
- its text, compare its seconds digits, add one. It prints the counts and
- their average in a report on the terminal, for comparing runs of one
- machine idle and loaded.
-EOF
-    # Homepage only once the project's address is set.
-    [ -z "$homepage" ] || sed -i "/^Maintainer: /a Homepage: $homepage" "$root/DEBIAN/control"
-    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
-    find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    local deb=$DIST/krelo_${DV}_$arch.deb
-    dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
-    check_deb "$triple" "$deb"
+    rm -rf "$dir/package"
+    cpack --config "$dir/CPackConfig.cmake" -B "$dir/package" >"$dir.cpack.log" 2>&1 ||
+        { tail -40 "$dir.cpack.log"; die "cpack $dir"; }
+    cp "$dir/package/krelo_${DV}_$arch.deb" "$DIST/" || die "cpack made no krelo_${DV}_$arch.deb"
+    check_deb "$triple" "$DIST/krelo_${DV}_$arch.deb"
 }
 
 check_deb() {  # triple deb
@@ -452,9 +328,7 @@ check_deb() {  # triple deb
         die "$name: Homepage '$(dpkg-deb -f "$deb" Homepage)', not the project's '$homepage'"
     local contents expected
     contents=$(deb_entries "$deb")
-    expected=$(deb_contents --root usr/share/doc/krelo/changelog.Debian.gz \
-        usr/share/doc/krelo/changelog.gz usr/share/doc/krelo/copyright \
-        usr/share/lintian/overrides/krelo)
+    expected=$(deb_contents)
     [ "$contents" = "$expected" ] || die "$name holds:
 $contents"
     local x=$R/check-deb

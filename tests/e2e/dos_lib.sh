@@ -11,13 +11,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/dos_build.sh" "$1"
 expected_tool=$build/tests/krelo_expected_screen
 [ -x "$expected_tool" ] || { echo "FAIL: $expected_tool is missing"; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=../failures.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failures.sh"
 
 # ---- DOSBox sessions ------------------------------------------------------------------
 

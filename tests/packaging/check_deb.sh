@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install rules and the Debian package of a built tree, checked from outside: the
-# package holds the program and its manual page and nothing else, under the project's
-# name and version, and `cmake --install` lays out the same files. Run it on a built
-# tree: it configures and compiles nothing of its own.
+# package is the one the release ships (the program, its manual page, the copyright and
+# the changelogs, under the project's name and version, and lintian finds nothing in it),
+# and `cmake --install` lays out the program and the page alone. Run it on a built tree:
+# it configures and compiles nothing of its own.
 # Usage: check_deb.sh BUILD_DIR [VERSION]   (VERSION: the package's, with its Debian
 # revision; exit 77: a tool it needs is missing; under CI=true that fails instead)
 set -euo pipefail
@@ -22,14 +23,13 @@ source "$source_dir/tests/missing_tool.sh"
 source "$source_dir/cmake/release/deb_contents.sh"
 # CPack's Debian generator needs file once dpkg-shlibdeps is there.
 skip_unless "$cmake:cmake" "$cpack:cmake" dpkg dpkg-deb:dpkg gzip setsid:util-linux file
+# The package of a KRELO_STATIC tree (the tarballs' build) embeds libtinfo, which lintian
+# rightly refuses: the packages shipped are of shared trees, and only those go to lintian.
+static=${KRELO_STATIC:-OFF}
+[ "$static" = ON ] || skip_unless lintian
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $1"
-    failures=$((failures + 1))
-}
+# shellcheck source=../failures.sh
+source "$source_dir/tests/failures.sh"
 # Whole texts compared; on a difference both are shown.
 same() {  # what expected actual
     if [ "$2" != "$3" ]; then
@@ -52,6 +52,9 @@ deb=$work/pkg/krelo_${version}_${arch}.deb
 # Every entry with its mode and owner: a stray file, a wrong mode or an uncompressed
 # page shows here.
 same "package contents" "$(deb_contents)" "$(deb_entries "$deb")"
+# Only its note on running as root is left out: it is no tag.
+[ "$static" = ON ] || same "lintian --pedantic -I -E" "" \
+    "$(lintian --pedantic -I -E "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!')"
 
 same "control fields" "\
 Package: krelo
@@ -79,6 +82,12 @@ dpkg-deb -x "$deb" "$work/root"
 bash "$source_dir/cmake/address.sh" fill "$source_dir/doc/krelo.1" "$work/krelo.1"
 gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | cmp -s - "$work/krelo.1" ||
     fail "packaged manual page is not doc/krelo.1 with the project's address"
+doc=$work/root/usr/share/doc/krelo
+gzip -dc "$doc/changelog.gz" | cmp -s - "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+same "changelog.Debian's first line" "krelo ($version) unstable; urgency=medium" \
+    "$(gzip -dc "$doc/changelog.Debian.gz" | head -1)"
+same "copyright's licence" "$(sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /')" \
+    "$(sed -n '/^ Permission/,$p' "$doc/copyright")"
 if command -v groff >/dev/null; then
     warnings=$(gzip -dc "$work/root/usr/share/man/man1/krelo.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     same "manual page warnings" "" "$warnings"

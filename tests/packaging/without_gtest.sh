@@ -5,13 +5,8 @@
 set -uo pipefail
 export LC_ALL=C
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $1"
-    failures=$((failures + 1))
-}
+# shellcheck source=../failures.sh
+source "$repo/tests/failures.sh"
 
 # A quick build: the subject here is the set-up, not the program's speed.
 flags="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_BUILD_TYPE=Debug -DKRELO_LTO=OFF"
