@@ -119,10 +119,10 @@ void displayEnd(int row, int column);
 enum class CellColours : std::uint8_t { program, system };
 
 // Cells at row, column, each with the attribute it keeps (also redraws untouched rows).
-void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours);
+void consoleOutputWrite(int row, int column, const Cell* cells, int count, CellColours colours);
 
 // A line end (13 10) from row; on the bottom row the whole screen scrolls up a row.
-void consoleLineEnd(int row);
+void consoleOutputLineEnd(int row);
 
 // ---- Keyboard ----------------------------------------------------------------
 
