@@ -11,7 +11,9 @@
 //   keys typed before a stop, kept across it             key_stash.cpp
 //   keyboard, pause                                      keyboard.cpp
 // dos/ has the same files, with break_handling.cpp for DOS's Ctrl-C vector; the tests'
-// fake is tests/fake_platform.cpp; the Windows console backend is in windows/.
+// fake is tests/fake_platform.cpp; the Windows console backend is in windows/. What two
+// backends share is beside them: cp437.cpp, and display_storage.cpp (displayStorage on the
+// heap, for posix/ and windows/).
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/clamp.h"
 #include "console/posix/signals.h"
@@ -25,7 +24,6 @@ int windowRows = 25;
 int shownColumns = 80;
 int shownRows = 25;
 bool utf8 = false;
-std::vector<platform::Cell> storage;
 
 bool begun = false;
 bool cursorHidden = false;
@@ -249,12 +247,6 @@ using namespace krelo::posix;
 using namespace krelo::posix::display;
 
 DisplayInfo displayInfo() { return facts; }
-
-Cell* displayStorage(int cellCount) {
-    if (cellCount <= 0) return nullptr;
-    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
-    return storage.data();
-}
 
 // Nothing is shown yet: a size change before this needs no repaint, only the window's
 // size. Automatic margins stay off, so that nothing wraps at a narrower window's edge.

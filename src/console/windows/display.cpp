@@ -19,8 +19,7 @@ SHORT left = 0;  // the window's place in the screen buffer at start: the model'
 SHORT top = 0;
 WindowView seen{80, 25, 0, 0, 80, 25};  // the buffer and the window when last looked at
 WORD ownAttribute = 0x07;               // the console's own, for the rows its output scrolls in
-std::vector<platform::Cell> storage;
-std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
+std::vector<CHAR_INFO> window;          // what the window shows once the collected cells are sent
 
 bool begun = false;
 // From a repaint's start to its flush: untouched cells past a row's last non-blank one keep
@@ -147,12 +146,6 @@ using namespace krelo::windows;
 using namespace krelo::windows::display;
 
 DisplayInfo displayInfo() { return facts; }
-
-Cell* displayStorage(int cellCount) {
-    if (cellCount <= 0) return nullptr;
-    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
-    return storage.data();
-}
 
 void displayBegin() { begun = true; }
 
