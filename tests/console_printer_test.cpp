@@ -21,21 +21,21 @@ class Printer : public ::testing::Test {
     krelo::ConsolePrinter& started(int columns = 80, int rows = 25) {
         fake::machine().columns = columns;
         fake::machine().rows = rows;
-        console.start();
-        console.setColours(7, 1);
-        console.clearScreen();
-        return console;
+        printer.start();
+        printer.setColours(7, 1);
+        printer.clearScreen();
+        return printer;
     }
 
-    krelo::ConsolePrinter console;
+    krelo::ConsolePrinter printer;
 };
 
 TEST_F(Printer, ClearingMakesTheWholeScreenBlueAndHomesTheCursor) {
     started();
-    expectScreen(console, expected({}));
-    EXPECT_EQ(console.cursorRow(), 1);
-    EXPECT_EQ(console.cursorColumn(), 1);
-    EXPECT_EQ(console.column(), 1);
+    expectScreen(printer, expected({}));
+    EXPECT_EQ(printer.cursorRow(), 1);
+    EXPECT_EQ(printer.cursorColumn(), 1);
+    EXPECT_EQ(printer.column(), 1);
     EXPECT_TRUE(fake::machine().cursorHidden);
     EXPECT_EQ(fake::machine().beginCalls, 1);
 }
@@ -43,20 +43,20 @@ TEST_F(Printer, ClearingMakesTheWholeScreenBlueAndHomesTheCursor) {
 TEST_F(Printer, PendingColumnRules) {
     started();
     const std::string eighty(80, 'x');
-    console.writeText(eighty);
-    EXPECT_EQ(console.cursorRow(), 1);
-    EXPECT_EQ(console.cursorColumn(), 81) << "pending column";
-    EXPECT_EQ(console.column(), 1);
-    console.lineEnd();
-    EXPECT_EQ(console.cursorRow(), 2) << "a line end in the pending column advances one row";
-    EXPECT_EQ(console.cursorColumn(), 1);
+    printer.writeText(eighty);
+    EXPECT_EQ(printer.cursorRow(), 1);
+    EXPECT_EQ(printer.cursorColumn(), 81) << "pending column";
+    EXPECT_EQ(printer.column(), 1);
+    printer.lineEnd();
+    EXPECT_EQ(printer.cursorRow(), 2) << "a line end in the pending column advances one row";
+    EXPECT_EQ(printer.cursorColumn(), 1);
 
-    console.writeText(eighty);
-    console.writeText("");  // an empty text never gets a line end
-    EXPECT_EQ(console.cursorRow(), 2);
-    console.writeConsoleOutput("abcde");  // five more start the next row
-    expectScreen(console, expected({eighty, eighty, "abcde"}));
-    EXPECT_EQ(console.column(), 6);
+    printer.writeText(eighty);
+    printer.writeText("");  // an empty text never gets a line end
+    EXPECT_EQ(printer.cursorRow(), 2);
+    printer.writeConsoleOutput("abcde");  // five more start the next row
+    expectScreen(printer, expected({eighty, eighty, "abcde"}));
+    EXPECT_EQ(printer.column(), 6);
 }
 
 TEST_F(Printer, ColumnQueryAfterEntriesAndFullRows) {
@@ -65,8 +65,8 @@ TEST_F(Printer, ColumnQueryAfterEntriesAndFullRows) {
     ASSERT_EQ(entry.size(), 18u);
     int want[] = {19, 37, 55};
     for (int expectedColumn : want) {
-        console.writeText(entry);
-        EXPECT_EQ(console.column(), expectedColumn);
+        printer.writeText(entry);
+        EXPECT_EQ(printer.column(), expectedColumn);
     }
 }
 
@@ -90,34 +90,34 @@ TEST_F(Printer, FitRuleTable) {
         SCOPED_TRACE(c.startColumn);
         SetUp();
         started();
-        console.writeConsoleOutput(std::string(static_cast<std::size_t>(c.startColumn - 1), '.'));
+        printer.writeConsoleOutput(std::string(static_cast<std::size_t>(c.startColumn - 1), '.'));
         if (c.plain) {
-            console.writePlain(std::stoi(c.text));
+            printer.writePlain(std::stoi(c.text));
         } else {
-            console.writeText(c.text);
+            printer.writeText(c.text);
         }
         const char first = c.plain ? ' ' : c.text[0];
-        EXPECT_EQ(console.cell(c.row, c.column).character, static_cast<std::uint8_t>(first));
+        EXPECT_EQ(printer.cell(c.row, c.column).character, static_cast<std::uint8_t>(first));
         if (c.row == 2) {
-            EXPECT_EQ(console.cell(1, c.startColumn).character, ' ');
+            EXPECT_EQ(printer.cell(1, c.startColumn).character, ' ');
         }
     }
 }
 
 TEST_F(Printer, PictureFieldIsSplitAtTheRightEdgeInsteadOfMoved) {
     started();
-    console.writeConsoleOutput(std::string(77, '.'));
-    console.writePicture("###,###", 1234567);  // "%1,234,567"
-    expectScreen(console, expected({std::string(77, '.') + "%1,", "234,567"}));
-    EXPECT_EQ(console.column(), 8);
+    printer.writeConsoleOutput(std::string(77, '.'));
+    printer.writePicture("###,###", 1234567);  // "%1,234,567"
+    expectScreen(printer, expected({std::string(77, '.') + "%1,", "234,567"}));
+    EXPECT_EQ(printer.column(), 8);
 }
 
 TEST_F(Printer, LineEndOnTheLastTextRowScrollsAndLeavesTheBottomRow) {
     started(80, 5);
-    console.setColours(14, 4);  // new fill for the rows scrolled in
+    printer.setColours(14, 4);  // new fill for the rows scrolled in
     for (const char* text : {"one", "two", "three", "four"}) {
-        console.writeText(text);
-        console.lineEnd();
+        printer.writeText(text);
+        printer.lineEnd();
     }
     // The fourth line end scrolled: the written characters carry the new attribute,
     // the blanks around them keep the clearing's, row 4 is fresh in the new fill and the
@@ -129,8 +129,8 @@ TEST_F(Printer, LineEndOnTheLastTextRowScrollsAndLeavesTheBottomRow) {
         }
     }
     want.attributes[3] = std::string(80, '\x4E');
-    expectScreen(console, want);
-    EXPECT_EQ(console.cursorRow(), 4);
+    expectScreen(printer, want);
+    EXPECT_EQ(printer.cursorRow(), 4);
 }
 
 // What the screen showed before the run moves up with the text area, so the writer's
@@ -140,22 +140,22 @@ TEST_F(Printer, CursorFoundOnTheBottomRowStartsAboveItAndScrollsFirst) {
     fake::machine().rows = 5;
     fake::machine().cursorRow = 5;
     fake::machine().cursorColumn = 9;
-    console.start();
-    EXPECT_EQ(console.cursorRow(), 4);
+    printer.start();
+    EXPECT_EQ(printer.cursorRow(), 4);
     EXPECT_EQ(fake::machine().beginCalls, 0) << "the display is not touched at start";
     // The shell's lines, in colours of their own.
     for (int i = 0; i < 50; ++i) {
         fake::machine().screen[static_cast<std::size_t>(i)] = {
             static_cast<std::uint8_t>('a' + i / 10), 0x1E};
     }
-    console.writeText("x");
+    printer.writeText("x");
     EXPECT_EQ(fake::machine().beginCalls, 1);
     const std::string shell(10, '\x1E'), fill(10, '\x07');
     EXPECT_EQ(
         screens::displayOf(fake::machine()),
         (screens::Screen{{"bbbbbbbbbb", "cccccccccc", "dddddddddd", "        x ", "eeeeeeeeee"},
                          {shell, shell, shell, fill, shell}}));
-    EXPECT_EQ(console.cell(4, 9).character, 'x');
+    EXPECT_EQ(printer.cell(4, 9).character, 'x');
 }
 
 TEST_F(Printer, ColoursFormula) {
@@ -169,10 +169,10 @@ TEST_F(Printer, ColoursFormula) {
         EXPECT_EQ(krelo::attributeOf(c.foreground, c.background), c.attribute);
     }
     started();
-    console.setColours(14, 4);
-    EXPECT_EQ(console.textAttribute(), 0x4E);
-    EXPECT_EQ(console.fillAttribute(), 0x4E);
-    EXPECT_EQ(console.cell(1, 1).attribute, 0x17) << "cells on the screen keep theirs";
+    printer.setColours(14, 4);
+    EXPECT_EQ(printer.textAttribute(), 0x4E);
+    EXPECT_EQ(printer.fillAttribute(), 0x4E);
+    EXPECT_EQ(printer.cell(1, 1).attribute, 0x17) << "cells on the screen keep theirs";
 }
 
 TEST_F(Printer, TinyScreensHoldTheModel) {
@@ -182,17 +182,17 @@ TEST_F(Printer, TinyScreensHoldTheModel) {
             SetUp();
             fake::machine().columns = columns;
             fake::machine().rows = rows < 2 ? 2 : rows;  // the backend reports at least 2
-            console = krelo::ConsolePrinter();
-            console.start();
-            console.setColours(7, 1);
-            console.clearScreen();
-            console.writeText(screens::rule);
-            console.writePlain(-2147483647 - 1);
-            console.writePicture("###,###", 123456789);
-            console.lineEnd();
-            EXPECT_GE(console.cursorRow(), 1);
-            EXPECT_LE(console.cursorRow(), console.height() - 1);
-            EXPECT_EQ(screens::modelOf(console), screens::displayOf(fake::machine()));
+            printer = krelo::ConsolePrinter();
+            printer.start();
+            printer.setColours(7, 1);
+            printer.clearScreen();
+            printer.writeText(screens::rule);
+            printer.writePlain(-2147483647 - 1);
+            printer.writePicture("###,###", 123456789);
+            printer.lineEnd();
+            EXPECT_GE(printer.cursorRow(), 1);
+            EXPECT_LE(printer.cursorRow(), printer.height() - 1);
+            EXPECT_EQ(screens::modelOf(printer), screens::displayOf(fake::machine()));
         }
     }
 }
@@ -217,13 +217,13 @@ TEST_F(Printer, KeyPollTable) {
     started();
     for (const auto& c : cases) fake::machine().keyPolls.push_back(c.record);
     for (const auto& c : cases) {
-        const krelo::KeyText key = console.pollKey();
+        const krelo::KeyText key = printer.pollKey();
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.bytes),
                               static_cast<std::size_t>(key.length)),
                   c.text);
         EXPECT_FALSE(key.endOfInput);
     }
-    EXPECT_TRUE(console.pollKey().empty());
+    EXPECT_TRUE(printer.pollKey().empty());
 }
 
 TEST_F(Printer, RedirectedInputIsTheKeyboardAndEndsAtItsEnd) {
@@ -231,32 +231,32 @@ TEST_F(Printer, RedirectedInputIsTheKeyboardAndEndsAtItsEnd) {
     fake::machine().inputBytes = std::string("a\0", 2);
     fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'k', 0});
     started();
-    EXPECT_EQ(console.pollKey().bytes[0], 'a');
-    const auto nul = console.pollKey();
+    EXPECT_EQ(printer.pollKey().bytes[0], 'a');
+    const auto nul = printer.pollKey();
     EXPECT_EQ(nul.length, 1);
     EXPECT_EQ(nul.bytes[0], 0);
-    EXPECT_TRUE(console.pollKey().endOfInput);
+    EXPECT_TRUE(printer.pollKey().endOfInput);
     EXPECT_EQ(fake::machine().keyboardCalls, 0) << "the keyboard is not looked at";
 
     SetUp();
     fake::machine().inputRedirected = true;
     fake::machine().inputStaysOpen = true;
-    console = krelo::ConsolePrinter();
+    printer = krelo::ConsolePrinter();
     started();
-    const auto none = console.pollKey();
+    const auto none = printer.pollKey();
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(none.endOfInput);
 }
 
 TEST_F(Printer, RedrawWritesTheWholeModelAgain) {
     started(40, 6);
-    console.writeText("before the stop");
-    console.lineEnd();
+    printer.writeText("before the stop");
+    printer.lineEnd();
     // The terminal lost its contents while the program was stopped.
     for (auto& cell : fake::machine().screen) cell = {'?', 0x07};
     fake::machine().redrawRequested = true;
-    console.pollKey();
-    expectScreen(console, expected({"before the stop"}, 40, 6));
+    printer.pollKey();
+    expectScreen(printer, expected({"before the stop"}, 40, 6));
 }
 
 // A change of the window's size is repainted at the next point where the printer sends
@@ -272,26 +272,26 @@ TEST_F(Printer, RepaintAfterAResizeComesAtTheNextSendingPoint) {
     for (const auto& [name, point] : points) {
         SCOPED_TRACE(name);
         SetUp();
-        console = krelo::ConsolePrinter();
+        printer = krelo::ConsolePrinter();
         started(20, 5);
-        console.writeText("first");
-        console.lineEnd();
+        printer.writeText("first");
+        printer.lineEnd();
         // What a terminal's own rearranging leaves.
         for (auto& cell : fake::machine().screen) cell = {'?', 0x07};
         fake::machine().redrawRequested = true;
-        console.writeText("ab");
+        printer.writeText("ab");
         EXPECT_EQ(fake::machine().redraws, 0) << "repainted at a character write";
-        point(console);
+        point(printer);
         EXPECT_EQ(fake::machine().redraws, 1);
-        EXPECT_EQ(screens::displayOf(fake::machine()), screens::modelOf(console));
+        EXPECT_EQ(screens::displayOf(fake::machine()), screens::modelOf(printer));
     }
 }
 
 TEST_F(Printer, FinishShowsTheCursorWhereTheReportStoppedOnce) {
     started();
-    console.writeText("abc");
-    console.finish();
-    console.finish();
+    printer.writeText("abc");
+    printer.finish();
+    printer.finish();
     EXPECT_TRUE(fake::machine().ended);
     EXPECT_EQ(fake::machine().endRow, 1);
     EXPECT_EQ(fake::machine().endColumn, 4);
@@ -303,8 +303,8 @@ TEST_F(Printer, FinishShowsTheCursorWhereTheReportStoppedOnce) {
 // let what comes next start on the next row.
 TEST_F(Printer, FinishInThePendingColumnSaysSo) {
     started(10, 5);
-    console.writeText(std::string(10, 'x'));
-    console.finish();
+    printer.writeText(std::string(10, 'x'));
+    printer.finish();
     EXPECT_EQ(fake::machine().endRow, 1);
     EXPECT_EQ(fake::machine().endColumn, 11);
 }

@@ -128,28 +128,28 @@ void displayClear(std::uint8_t fill) {
 
 // As the console does it: each cell keeps its colours, untouched cells stay untouched. The
 // printer must know which cells those are, since a terminal shows them otherwise.
-void consoleWrite(int row, int column, const Cell* cells, int count,
-                  krelo::platform::CellColours colours) {
+void consoleOutputWrite(int row, int column, const Cell* cells, int count,
+                        krelo::platform::CellColours colours) {
     const bool untouched = colours == krelo::platform::CellColours::system;
     auto& m = machine();
     if (row < 1 || row > m.rows || column < 1 || column + count - 1 > m.columns) {
-        throw std::logic_error("consoleWrite outside the screen");
+        throw std::logic_error("consoleOutputWrite outside the screen");
     }
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>((row - 1) * m.columns + column - 1 + i);
         if (m.untouched[at] != untouched)
-            throw std::logic_error("consoleWrite: untouched cells mistaken");
+            throw std::logic_error("consoleOutputWrite: untouched cells mistaken");
         // A terminal shows the program's own cells in the attribute given.
         if (!untouched && cells[i].attribute != m.screen[at].attribute) {
-            throw std::logic_error("consoleWrite changed a cell's colours");
+            throw std::logic_error("consoleOutputWrite changed a cell's colours");
         }
         m.screen[at].character = cells[i].character;
     }
 }
 
-void consoleLineEnd(int row) {
+void consoleOutputLineEnd(int row) {
     auto& m = machine();
-    if (row < 1 || row > m.rows) throw std::logic_error("consoleLineEnd outside the screen");
+    if (row < 1 || row > m.rows) throw std::logic_error("consoleOutputLineEnd outside the screen");
     if (row == m.rows) scrollUpTo(m.rows, 0x07, true);
 }
 

@@ -20,7 +20,7 @@ src/console/posix/clock_units.h	nanoseconds / 10'000'000	nanoseconds / 9'999'999
 src/console/windows/clock_units.h	milliseconds / 10	(milliseconds + 5) / 10	winpure WindowsClockUnits*
 src/console/dos/keyboard.cpp	    dosService(0x0C00);	(void)0;	ctest ^e2e\.dos_fatal_report_test$
 src/measure/duration_argument.cpp	choice.accepted ? choice.seconds : seconds	choice.seconds	unit *
-src/console/windows/console.cpp	ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT	ENABLE_LINE_INPUT	ctest ^e2e\.windows_unit_test$
+src/console/windows/console_device.cpp	ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT	ENABLE_LINE_INPUT	ctest ^e2e\.windows_unit_test$
 src/measure/duration_range.h	x >= thousand	x > thousand	unit DurationRange*:DurationArgument*
 src/measure/duration_range.h	(whole & 1) != 0	(whole & 1) == 0	unit DurationRange*:DurationArgument*
 src/console/number_form.cpp	left % 3 == 0	left % 3 == 1	unit NumberForms*

@@ -44,21 +44,21 @@ class Redirected : public ::testing::Test {
     int run(const std::string& argument, std::vector<std::int32_t> counts) {
         fake::machine().commandTail = argument;
         sampler.counts = std::move(counts);
-        console.start();
-        krelo::RunDriver<FlushCheckingSampler> driver(console, sampler);
+        printer.start();
+        krelo::RunDriver<FlushCheckingSampler> driver(printer, sampler);
         const int status = driver.run();
-        console.finish();
+        printer.finish();
         return status;
     }
 
     // The screen: cleared to blue and nothing else, the column query stuck at 1.
     void expectOnlyTheClearedScreen() {
-        screens::expectScreen(console, screens::expected({}));
-        EXPECT_EQ(console.cursorRow(), 1);
-        EXPECT_EQ(console.cursorColumn(), 1);
+        screens::expectScreen(printer, screens::expected({}));
+        EXPECT_EQ(printer.cursorRow(), 1);
+        EXPECT_EQ(printer.cursorColumn(), 1);
     }
 
-    krelo::ConsolePrinter console;
+    krelo::ConsolePrinter printer;
     FlushCheckingSampler sampler;
 };
 
@@ -135,7 +135,7 @@ TEST_F(Redirected, DefaultRunOfOrdinaryAndOverflowCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         SetUp();
-        console = krelo::ConsolePrinter();
+        printer = krelo::ConsolePrinter();
         sampler = FlushCheckingSampler{};
         EXPECT_EQ(run("", {c.count}), 0);
         EXPECT_EQ(fake::machine().output,

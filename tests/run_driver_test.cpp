@@ -32,14 +32,14 @@ class Driver : public ::testing::Test {
     // argument.
     int runOnce(std::vector<std::int32_t> counts) {
         sampler.counts = std::move(counts);
-        console.start();
-        krelo::RunDriver<ScriptedSampler> driver(console, sampler);
+        printer.start();
+        krelo::RunDriver<ScriptedSampler> driver(printer, sampler);
         status = driver.run();
-        console.finish();
+        printer.finish();
         return status;
     }
 
-    krelo::ConsolePrinter console;
+    krelo::ConsolePrinter printer;
     ScriptedSampler sampler;
     int status = -1;
 };
@@ -64,8 +64,8 @@ TEST_F(Driver, DefaultRunOfThirtySecondsFillsRowsOneToTwentyThree) {
                        };
     // 1111 * (1 + ... + 30) / 30 = 17220.5, truncated.
     rows = rows + std::vector<std::string>{rule} + summary("30", " 17,220");
-    expectScreen(console, expected(rows));
-    EXPECT_EQ(console.cursorRow(), 24);
+    expectScreen(printer, expected(rows));
+    EXPECT_EQ(printer.cursorRow(), 24);
     EXPECT_EQ(fake::machine().endRow, 24);
     EXPECT_EQ(fake::machine().endColumn, 1);
 }
@@ -91,11 +91,11 @@ TEST_F(Driver, ShortRunsPlaceTheRuleLineByTheFitRule) {
         SCOPED_TRACE(c.argument);
         SetUp();
         fake::machine().commandTail = c.argument;
-        console = krelo::ConsolePrinter();
+        printer = krelo::ConsolePrinter();
         sampler = ScriptedSampler{};
         EXPECT_EQ(runOnce({123456}), 0);
         EXPECT_EQ(sampler.next, static_cast<std::size_t>(std::stoi(c.argument)));
-        expectScreen(console, expected(c.rows));
+        expectScreen(printer, expected(c.rows));
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(Driver, OverflowWidthCountsKeepThreeEntriesARow) {
                            "   # 28 =  %12,345,678   # 29 =  %12,345,678   # 30 =  %12,345,678",
                        };
     rows = rows + std::vector<std::string>{rule} + summary("30", "%12,345,678");
-    expectScreen(console, expected(rows));
+    expectScreen(printer, expected(rows));
 }
 
 // Entries of 24 characters make rows of two; 28 lines scroll the text area five rows,
@@ -144,14 +144,14 @@ TEST_F(Driver, WideEntriesMakeRowsOfTwoAndTheRunScrolls) {
     lines = lines + std::vector<std::string>{rule} + summary("30", "%-123,456,789");
     ASSERT_EQ(lines.size(), 28u);
     const std::vector<std::string> shown(lines.begin() + 5, lines.end());
-    expectScreen(console, expected(shown));
-    EXPECT_EQ(console.cursorRow(), 24);
+    expectScreen(printer, expected(shown));
+    EXPECT_EQ(printer.cursorRow(), 24);
 }
 
 TEST_F(Driver, KeyInTheFirstSecondHaltsAfterItsEntry) {
     fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'q', 0x10});
     EXPECT_EQ(runOnce({123456}), 0);
-    expectScreen(console, expected(banner("30") +
+    expectScreen(printer, expected(banner("30") +
                                    std::vector<std::string>{
                                        "   #  1 =  123,456",
                                        " ********* Halting due to operator request. ***********"}));
@@ -164,7 +164,7 @@ TEST_F(Driver, KeyInTheFirstSecondHaltsAfterItsEntry) {
 TEST_F(Driver, BreakRecordAfterTheThirdEntryHaltsWithoutABlankLine) {
     fake::machine().keyPolls = {std::nullopt, std::nullopt, krelo::platform::KeyRecord{0, 0}};
     EXPECT_EQ(runOnce({5}), 0);
-    expectScreen(console, expected(banner("30") +
+    expectScreen(printer, expected(banner("30") +
                                    std::vector<std::string>{
                                        "   #  1 =        5   #  2 =        5   #  3 =        5",
                                        " ********* Halting due to operator request. ***********"}));
@@ -174,15 +174,15 @@ TEST_F(Driver, MonochromeDisplayIsLightGreyOnBlack) {
     fake::machine().equipment = 0x30 | 0x01;
     fake::machine().keyPolls.push_back(krelo::platform::KeyRecord{'q', 0x10});
     runOnce({1});
-    EXPECT_EQ(console.textAttribute(), 0x07);
-    EXPECT_EQ(screens::modelOf(console).attributes[24], std::string(80, '\x07'));
+    EXPECT_EQ(printer.textAttribute(), 0x07);
+    EXPECT_EQ(screens::modelOf(printer).attributes[24], std::string(80, '\x07'));
 }
 
 // A 32-bit total of thirty counts near two thousand million would wrap and give a
 // negative average; the total is kept in 64 bits.
 TEST_F(Driver, AverageOfCountsWhoseTotalPassesThirtyTwoBits) {
     EXPECT_EQ(runOnce({2000000000, 2000000001}), 0);
-    EXPECT_EQ(screens::modelOf(console).text[19].substr(0, 57),
+    EXPECT_EQ(screens::modelOf(printer).text[19].substr(0, 57),
               "      The average of the  30  amounts is:  %2,000,000,000");
 }
 
@@ -192,7 +192,7 @@ TEST_F(Driver, ThousandSecondsPrintTheLastIndexInTheOverflowForm) {
     fake::machine().commandTail = "999.5";
     EXPECT_EQ(runOnce({123456}), 0);
     EXPECT_EQ(sampler.next, 1000u);
-    const auto rows = screens::modelOf(console).text;
+    const auto rows = screens::modelOf(printer).text;
     // 1000 entries make 333 full rows and one more: the last entry alone, 20 characters,
     // with the rule line after it on the same line.
     EXPECT_EQ(rows[17],
@@ -208,7 +208,7 @@ TEST_F(Driver, FortyColumnScreen) {
     fake::machine().commandTail = "2";
     EXPECT_EQ(runOnce({123456}), 0);
     const std::string rule39 = " " + std::string(39, '\xC4'), rule15(15, '\xC4');
-    expectScreen(console, expected(
+    expectScreen(printer, expected(
                               {
                                   "  The resulting factor varies with effec",
                                   "tive cpu speed.",

@@ -21,13 +21,13 @@ struct Screen {
 
 inline const std::string rule = " " + std::string(54, '\xC4');
 
-inline Screen modelOf(const krelo::ConsolePrinter& console) {
+inline Screen modelOf(const krelo::ConsolePrinter& printer) {
     Screen screen;
-    for (int r = 1; r <= console.height(); ++r) {
+    for (int r = 1; r <= printer.height(); ++r) {
         std::string text, attributes;
-        for (int c = 1; c <= console.width(); ++c) {
-            text += static_cast<char>(console.cell(r, c).character);
-            attributes += static_cast<char>(console.cell(r, c).attribute);
+        for (int c = 1; c <= printer.width(); ++c) {
+            text += static_cast<char>(printer.cell(r, c).character);
+            attributes += static_cast<char>(printer.cell(r, c).attribute);
         }
         screen.text.push_back(text);
         screen.attributes.push_back(attributes);
@@ -78,8 +78,8 @@ inline void PrintTo(const Screen& screen, std::ostream* os) {
 }
 
 // The model, and the display the backend calls produced, both equal to `want`.
-inline void expectScreen(const krelo::ConsolePrinter& console, const Screen& want) {
-    EXPECT_EQ(modelOf(console), want) << "model";
+inline void expectScreen(const krelo::ConsolePrinter& printer, const Screen& want) {
+    EXPECT_EQ(modelOf(printer), want) << "model";
     EXPECT_EQ(displayOf(fake::machine()), want) << "display mirror";
 }
 

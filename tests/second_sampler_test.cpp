@@ -176,8 +176,8 @@ TEST(SecondSampler, LooksForAResizeInTheWaitOnlyNeverInTheCount) {
     EXPECT_EQ(looks, (std::vector<long>{})) << "without a printer, nothing to repaint";
 
     fake::reset();
-    krelo::ConsolePrinter console;
-    console.start();
+    krelo::ConsolePrinter printer;
+    printer.start();
     std::size_t next = 0;
     const std::vector<TimeOfDay> readings = {
         {12, 0, 0, 10}, {12, 0, 0, 20}, {12, 0, 0, 30},
@@ -187,7 +187,7 @@ TEST(SecondSampler, LooksForAResizeInTheWaitOnlyNeverInTheCount) {
         if (next >= readings.size()) throw std::runtime_error("out of readings");
         return readings[next++];
     };
-    krelo::SecondSampler sampler(&console);
+    krelo::SecondSampler sampler(&printer);
     EXPECT_EQ(sampler.measure(), 2);
     EXPECT_EQ(fake::machine().resizeLooks, (std::vector<long>{2, 3}));
     EXPECT_EQ(fake::machine().redraws, 0);
@@ -197,8 +197,8 @@ TEST(SecondSampler, LooksForAResizeInTheWaitOnlyNeverInTheCount) {
 // repaint may have covered starts nothing, so the count waits for the next one.
 TEST(SecondSampler, ARepaintInTheWaitComesAtOnceAndTheCountStartsAtABoundaryAfterIt) {
     fake::reset();
-    krelo::ConsolePrinter console;
-    console.start();
+    krelo::ConsolePrinter printer;
+    printer.start();
     std::size_t next = 0;
     int redrawsBeforeCount = -1;
     const std::vector<TimeOfDay> readings = {
@@ -217,7 +217,7 @@ TEST(SecondSampler, ARepaintInTheWaitComesAtOnceAndTheCountStartsAtABoundaryAfte
         if (next == 5) redrawsBeforeCount = fake::machine().redraws;
         return readings[next++];
     };
-    krelo::SecondSampler sampler(&console);
+    krelo::SecondSampler sampler(&printer);
     EXPECT_EQ(sampler.measure(), 3);
     EXPECT_EQ(redrawsBeforeCount, 1);
     EXPECT_EQ(fake::machine().redraws, 1);

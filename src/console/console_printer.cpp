@@ -130,9 +130,10 @@ void ConsolePrinter::put(std::string_view text, Output output) {
             if (!consoleOutput) first[i].attribute = textAttribute_;
         }
         if (consoleOutput) {
-            platform::consoleWrite(row_, column_, first, run,
-                                   row_ >= firstUntouchedRow() ? platform::CellColours::system
-                                                               : platform::CellColours::program);
+            platform::consoleOutputWrite(row_, column_, first, run,
+                                         row_ >= firstUntouchedRow()
+                                             ? platform::CellColours::system
+                                             : platform::CellColours::program);
         } else {
             platform::displayWrite(row_, column_, first, run);
         }
@@ -179,7 +180,7 @@ void ConsolePrinter::nextRow(Output output) {
         return;
     }
     beginConsoleOutput();
-    platform::consoleLineEnd(row_);
+    platform::consoleOutputLineEnd(row_);
     column_ = 1;
     if (row_ < height_) {
         ++row_;
@@ -243,7 +244,7 @@ void ConsolePrinter::redrawIfNeeded() {
 void ConsolePrinter::redrawRow(int row) {
     const platform::Cell* first = &cells_[index(row, 1)];
     if (row >= firstUntouchedRow()) {
-        platform::consoleWrite(row, 1, first, width_, platform::CellColours::system);
+        platform::consoleOutputWrite(row, 1, first, width_, platform::CellColours::system);
     } else {
         platform::displayWrite(row, 1, first, width_);
     }

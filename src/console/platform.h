@@ -11,7 +11,9 @@
 //   keys typed before a stop, kept across it             key_stash.cpp
 //   keyboard, pause                                      keyboard.cpp
 // dos/ has the same files, with break_handling.cpp for DOS's Ctrl-C vector; the tests'
-// fake is tests/fake_platform.cpp; the Windows console backend is in windows/.
+// fake is tests/fake_platform.cpp; the Windows console backend is in windows/. What two
+// backends share is beside them: cp437.cpp, and display_storage.cpp (displayStorage on the
+// heap, for posix/ and windows/).
 #pragma once
 
 #include <cstdint>
@@ -119,10 +121,10 @@ void displayEnd(int row, int column);
 enum class CellColours : std::uint8_t { program, system };
 
 // Cells at row, column, each with the attribute it keeps (also redraws untouched rows).
-void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours);
+void consoleOutputWrite(int row, int column, const Cell* cells, int count, CellColours colours);
 
 // A line end (13 10) from row; on the bottom row the whole screen scrolls up a row.
-void consoleLineEnd(int row);
+void consoleOutputLineEnd(int row);
 
 // ---- Keyboard ----------------------------------------------------------------
 

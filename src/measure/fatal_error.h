@@ -17,6 +17,6 @@ inline constexpr int fatalStatus = 255;
 
 // Writes the report for one of the three error texts and gives the exit status the
 // run must end with. The code location is where this was called from.
-[[nodiscard]] int fatalError(ConsolePrinter& console, std::string_view text);
+[[nodiscard]] int fatalError(ConsolePrinter& printer, std::string_view text);
 
 }  // namespace krelo

@@ -190,13 +190,13 @@ TEST_F(OnAPseudoTerminal, ConsoleOutputIsPlainOutputOverTheWholeScreen) {
     terminal::take();
     krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
     platform::displayBegin();
-    platform::consoleLineEnd(4);
+    platform::consoleOutputLineEnd(4);
     const auto report = cellsOf("Err\xC4", 0x07);
-    platform::consoleWrite(4, 1, report.data(), 4, platform::CellColours::system);
+    platform::consoleOutputWrite(4, 1, report.data(), 4, platform::CellColours::system);
     const auto own = cellsOf("ab", 0x17);
-    platform::consoleWrite(2, 9, own.data(), 2, platform::CellColours::program);
-    platform::consoleLineEnd(2);
-    platform::consoleLineEnd(3);
+    platform::consoleOutputWrite(2, 9, own.data(), 2, platform::CellColours::program);
+    platform::consoleOutputLineEnd(2);
+    platform::consoleOutputLineEnd(3);
     platform::displayFlush();
     const std::string stream = sent();
     platform::displayEnd(4, 1);
@@ -716,16 +716,16 @@ TEST_F(OnAPseudoTerminal, ARepaintAfterAResizeLeavesFoundCellsBeyondTheReport) {
     terminal::take();
     krelo::posix::display::setUp({10, 4, 4, 1}, 10, 4, true);
     platform::displayBegin();
-    platform::consoleLineEnd(4);
+    platform::consoleOutputLineEnd(4);
     platform::displayFlush();
     sent();
     const auto row = cellsOf("Err       ", 0x07);
     const auto repaintAfter = [&](int sig) {
         raise(sig);
         EXPECT_TRUE(platform::displayTakeBack());
-        platform::consoleWrite(3, 1, row.data(), 10, platform::CellColours::system);
-        platform::consoleWrite(4, 1, cellsOf("          ", 0x07).data(), 10,
-                               platform::CellColours::system);
+        platform::consoleOutputWrite(3, 1, row.data(), 10, platform::CellColours::system);
+        platform::consoleOutputWrite(4, 1, cellsOf("          ", 0x07).data(), 10,
+                                     platform::CellColours::system);
         platform::displayFlush();
         return sent();
     };

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 
 namespace {
 
-using krelo::windows::console::keyInputMode;
+using krelo::windows::consoleDevice::keyInputMode;
 
 constexpr DWORD processed = ENABLE_PROCESSED_INPUT;
 constexpr DWORD line = ENABLE_LINE_INPUT;

@@ -169,7 +169,7 @@ namespace {
 // The console's own output, which the BIOS teletype puts at its cursor: each cell keeps
 // its attribute, and a line feed on the bottom row scrolls the whole screen. Never
 // 0FFh, which asks 06h for a key instead.
-void consoleOutput(char byte) { dosService(0x0600, 0, 0, static_cast<std::uint8_t>(byte)); }
+void consoleOutputByte(char byte) { dosService(0x0600, 0, 0, static_cast<std::uint8_t>(byte)); }
 }  // namespace
 
 void displayEnd(int row, int column) {
@@ -182,7 +182,7 @@ void displayEnd(int row, int column) {
         } else if (row < display.rows) {
             displayCursor(row + 1, 1);  // the pending column: the next row, nothing overwritten
         } else {
-            consoleLineEnd(row);  // on the bottom row the screen moves up, as DOS does it
+            consoleOutputLineEnd(row);  // on the bottom row the screen moves up, as DOS does it
         }
         video(0x0100, 0, display.cursorShape);
     }
@@ -194,21 +194,21 @@ void displayEnd(int row, int column) {
 // The BIOS teletype moves on to the next row (and scrolls) as soon as the last column is
 // written; the writer waits for the next character to do so, as a terminal does. So the
 // last column gets its character alone, the cursor staying there.
-void consoleWrite(int row, int column, const Cell* cells, int count, CellColours) {
+void consoleOutputWrite(int row, int column, const Cell* cells, int count, CellColours) {
     displayCursor(row, column);  // the BIOS cursor in step with the writer
     for (int i = 0; i < count; ++i) {
         if (column + i < display.columns) {
-            consoleOutput(static_cast<char>(cells[i].character));
+            consoleOutputByte(static_cast<char>(cells[i].character));
         } else {
             video(0x0A00 | cells[i].character, dos::word(display.page, 0), 1);
         }
     }
 }
 
-void consoleLineEnd(int row) {
+void consoleOutputLineEnd(int row) {
     displayCursor(row, 1);
-    consoleOutput('\r');
-    consoleOutput('\n');
+    consoleOutputByte('\r');
+    consoleOutputByte('\n');
 }
 
 }  // namespace krelo::platform

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/clamp.h"
 #include "console/posix/signals.h"
@@ -25,12 +24,11 @@ int windowRows = 25;
 int shownColumns = 80;
 int shownRows = 25;
 bool utf8 = false;
-std::vector<platform::Cell> storage;
 
 bool begun = false;
 bool cursorHidden = false;
 // Console output has begun: the whole screen scrolls, the text area's region is off.
-bool console = false;
+bool consoleOutputBegun = false;
 std::string pending;
 
 // Where the terminal's own cursor stands, when that is known: after the last cell of a
@@ -145,7 +143,7 @@ bool hasRegion() { return facts.rows - 1 >= 2 && facts.rows - 1 <= shownRows; }
 // window: a taller window must not scroll rows below the model, and a region that ends
 // beyond the window is not one every terminal takes.
 void appendRegion() {
-    int bottom = console ? facts.rows : facts.rows - 1;
+    int bottom = consoleOutputBegun ? facts.rows : facts.rows - 1;
     if (bottom > windowRows) bottom = windowRows;
     char code[longestCode];
     if (bottom >= 2 && bottom < windowRows) {
@@ -204,9 +202,9 @@ void writeCells(int row, int column, const platform::Cell* cells, int count, boo
     }
 }
 
-void beginConsole() {
-    if (console) return;
-    console = true;
+void beginConsoleOutput() {
+    if (consoleOutputBegun) return;
+    consoleOutputBegun = true;
     if (hasRegion() || windowRows > facts.rows) appendRegion();
 }
 
@@ -228,7 +226,7 @@ void setUp(const platform::DisplayInfo& info, int realColumns, int realRows, boo
     shownColumns = realColumns < info.columns ? realColumns : info.columns;
     shownRows = realRows < info.rows ? realRows : info.rows;
     utf8 = utf8Locale;
-    begun = cursorHidden = console = terminalKnown = repaintWanted = repainting = false;
+    begun = cursorHidden = consoleOutputBegun = terminalKnown = repaintWanted = repainting = false;
     terminalAttribute = -1;
     pending.clear();
     placeWriter(info.cursorRow, info.cursorColumn);
@@ -249,12 +247,6 @@ using namespace krelo::posix;
 using namespace krelo::posix::display;
 
 DisplayInfo displayInfo() { return facts; }
-
-Cell* displayStorage(int cellCount) {
-    if (cellCount <= 0) return nullptr;
-    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
-    return storage.data();
-}
 
 // Nothing is shown yet: a size change before this needs no repaint, only the window's
 // size. Automatic margins stay off, so that nothing wraps at a narrower window's edge.
@@ -358,18 +350,18 @@ void displayEnd(int row, int column) {
 }
 
 // Untouched cells in the terminal's own colours; the program's own in theirs.
-void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
+void consoleOutputWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
     const bool untouched = colours == CellColours::system;
     if (!present()) return;
-    beginConsole();
+    beginConsoleOutput();
     writeCells(row, column, cells, count, untouched);
 }
 
 // From column 1 a line feed alone is the line end, whatever the terminal adds to it.
 // Blanks scrolled in by it take the colours in force: the terminal's own.
-void consoleLineEnd(int row) {
+void consoleOutputLineEnd(int row) {
     if (!present() || row < 1) return;
-    beginConsole();
+    beginConsoleOutput();
     if (row >= shownRows && (row < facts.rows || row > shownRows)) {
         // From the window's last row down nothing in view moves, but a scroll of the
         // model's bottom row brings rows into view the terminal does not have.

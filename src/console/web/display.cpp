@@ -39,8 +39,8 @@ void displayBegin() { changed = true; }
 void displayWrite(int, int, const Cell*, int) { changed = true; }
 void displayScrollUp(std::uint8_t) { changed = true; }
 void displayClear(std::uint8_t) { changed = true; }
-void consoleWrite(int, int, const Cell*, int, CellColours) { changed = true; }
-void consoleLineEnd(int) { changed = true; }
+void consoleOutputWrite(int, int, const Cell*, int, CellColours) { changed = true; }
+void consoleOutputLineEnd(int) { changed = true; }
 
 void displayCursor(int row, int column) {
     cursorRow = row;

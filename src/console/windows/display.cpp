@@ -4,7 +4,7 @@
 
 #include "console/clamp.h"
 #include "console/cp437.h"
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 #include "console/windows/window_view.h"
 
 namespace krelo::windows::display {
@@ -19,8 +19,7 @@ SHORT left = 0;  // the window's place in the screen buffer at start: the model'
 SHORT top = 0;
 WindowView seen{80, 25, 0, 0, 80, 25};  // the buffer and the window when last looked at
 WORD ownAttribute = 0x07;               // the console's own, for the rows its output scrolls in
-std::vector<platform::Cell> storage;
-std::vector<CHAR_INFO> window;  // what the window shows once the collected cells are sent
+std::vector<CHAR_INFO> window;          // what the window shows once the collected cells are sent
 
 bool begun = false;
 // From a repaint's start to its flush: untouched cells past a row's last non-blank one keep
@@ -148,12 +147,6 @@ using namespace krelo::windows::display;
 
 DisplayInfo displayInfo() { return facts; }
 
-Cell* displayStorage(int cellCount) {
-    if (cellCount <= 0) return nullptr;
-    storage.assign(static_cast<std::size_t>(cellCount), Cell{' ', 0x07});
-    return storage.data();
-}
-
 void displayBegin() { begun = true; }
 
 void displayWrite(int row, int column, const Cell* cells, int count) {
@@ -172,7 +165,7 @@ void displayScrollUp(std::uint8_t fill) {
         collect(textRows, 1, facts.columns);
         return;
     }
-    const bool writing = console::lockForWriting();
+    const bool writing = consoleDevice::lockForWriting();
     if (writing) sendCells();  // what was collected goes where it was written, before the move
     // Rows 2..R-1 move up over row 1; the bottom row is outside both rectangles.
     for (int row = 1; row < textRows; ++row) {
@@ -187,14 +180,14 @@ void displayScrollUp(std::uint8_t fill) {
     const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
     CHAR_INFO blank = cellOf({' ', fill});
     ScrollConsoleScreenBuffer(screen, &moved, &area, COORD{left, top}, &blank);
-    console::unlock();
+    consoleDevice::unlock();
 }
 
 namespace {
 // The whole window moves up one row, the bottom row included, as the console's own
 // output scrolls it; the new bottom row is blanks in the console's own colours.
 void scrollWholeWindow() {
-    const bool writing = console::lockForWriting();
+    const bool writing = consoleDevice::lockForWriting();
     if (writing) sendCells();
     for (int row = 1; row < facts.rows; ++row) {
         for (int column = 1; column <= facts.columns; ++column) {
@@ -210,7 +203,7 @@ void scrollWholeWindow() {
                           static_cast<SHORT>(top + facts.rows - 1)};
     const SMALL_RECT moved{left, static_cast<SHORT>(top + 1), area.Right, area.Bottom};
     ScrollConsoleScreenBuffer(screen, &moved, &area, COORD{left, top}, &blank);
-    console::unlock();
+    consoleDevice::unlock();
 }
 }  // namespace
 
@@ -232,7 +225,7 @@ void displayHideCursor() { hideWanted = true; }
 
 void displayFlush() {
     repainting = false;
-    if (!present() || !console::lockForWriting()) return;
+    if (!present() || !consoleDevice::lockForWriting()) return;
     sendCells();
     if (cursorMoved) {
         SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(left + cursorColumn - 1),
@@ -246,8 +239,8 @@ void displayFlush() {
         SetConsoleCursorInfo(screen, &cursor);
         hidden = true;
     }
-    console::placeWriter(left + cursorColumn - 1, top + cursorRow - 1, begun);
-    console::unlock();
+    consoleDevice::placeWriter(left + cursorColumn - 1, top + cursorRow - 1, begun);
+    consoleDevice::unlock();
 }
 
 // A size change is seen only by asking the console (a system call), at the points where
@@ -286,17 +279,17 @@ void displayEnd(int row, int column) {
         } else if (row < facts.rows) {
             displayCursor(row + 1, 1);  // the pending column: the next row, nothing overwritten
         } else {
-            consoleLineEnd(row);
+            consoleOutputLineEnd(row);
         }
     }
     displayFlush();
-    console::end();
+    consoleDevice::end();
 }
 
 // ---- Console output ----------------------------------------------------------------
 
 // The characters only: every cell keeps the attribute the console shows, untouched or not.
-void consoleWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
+void consoleOutputWrite(int row, int column, const Cell* cells, int count, CellColours colours) {
     const bool untouched = colours == CellColours::system;
     if (!present() || row < 1 || row > facts.rows || column < 1 || column > facts.columns) return;
     if (untouched && repainting) {
@@ -312,7 +305,7 @@ void consoleWrite(int row, int column, const Cell* cells, int count, CellColours
     displayCursor(row, column + count);  // the console's cursor follows its output
 }
 
-void consoleLineEnd(int row) {
+void consoleOutputLineEnd(int row) {
     if (!present() || row < 1 || row > facts.rows) return;
     if (row == facts.rows) scrollWholeWindow();
     displayCursor(row < facts.rows ? row + 1 : row, 1);

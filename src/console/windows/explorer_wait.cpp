@@ -5,7 +5,7 @@
 #include <tlhelp32.h>
 
 #include "console/platform.h"
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 #include "console/windows/explorer_start.h"
 
 namespace krelo::windows::explorerWait {
@@ -61,13 +61,13 @@ void noteStart() {
 }
 
 void atEnd() {
-    const HANDLE display = console::displayHandle();
-    const HANDLE keyboard = console::keyboardHandle();
+    const HANDLE display = consoleDevice::displayHandle();
+    const HANDLE keyboard = consoleDevice::keyboardHandle();
     if (!waits || display == INVALID_HANDLE_VALUE || keyboard == INVALID_HANDLE_VALUE) return;
     DWORD inputMode = 0;
     const bool saved = GetConsoleMode(keyboard, &inputMode) != FALSE;
     // Keys as key events only: no line editing, no echo, Ctrl-C a key like any other.
-    if (saved) SetConsoleMode(keyboard, console::keyInputMode(inputMode, false));
+    if (saved) SetConsoleMode(keyboard, consoleDevice::keyInputMode(inputMode, false));
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(display, &info) && info.dwCursorPosition.X != 0) {
         write(display, L"\r\n");

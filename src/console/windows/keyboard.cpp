@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "console/platform.h"
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 #include "console/windows/display.h"
 #include "console/windows/key_events.h"
 
@@ -12,15 +12,15 @@ namespace {
 
 constexpr DWORD lookMilliseconds = 100;
 
-bool present() { return console::keyboardHandle() != INVALID_HANDLE_VALUE; }
+bool present() { return consoleDevice::keyboardHandle() != INVALID_HANDLE_VALUE; }
 
 // A signal is a key: Ctrl-Break's record is two zeros; Ctrl-C is the key it is.
 bool signalKey(platform::KeyRecord& key) {
-    if (console::takeBreak()) {
+    if (consoleDevice::takeBreak()) {
         key = {0, 0};
         return true;
     }
-    if (console::takeInterrupt()) {
+    if (consoleDevice::takeInterrupt()) {
         key = {0x03, 0x2E};
         return true;
     }
@@ -29,7 +29,7 @@ bool signalKey(platform::KeyRecord& key) {
 
 // Takes events until one is a key; never waits.
 bool nextKey(platform::KeyRecord& key) {
-    const HANDLE input = console::keyboardHandle();
+    const HANDLE input = consoleDevice::keyboardHandle();
     for (;;) {
         INPUT_RECORD record{};
         DWORD taken = 0;
@@ -57,13 +57,13 @@ bool keyboardKey(KeyRecord& key) {
 }
 
 void keyboardDiscard() {
-    console::dropSignals();
-    if (present()) FlushConsoleInputBuffer(console::keyboardHandle());
+    consoleDevice::dropSignals();
+    if (present()) FlushConsoleInputBuffer(consoleDevice::keyboardHandle());
 }
 
 bool keyboardAwait() {
     KeyRecord key{};
-    const HANDLE signal = console::signalEvent();
+    const HANDLE signal = consoleDevice::signalEvent();
     for (;;) {
         if (signalKey(key)) break;
         if (!present() || nextKey(key)) break;
@@ -71,13 +71,13 @@ bool keyboardAwait() {
         // Wine's console reads its terminal only when a program looks at the events, and
         // does not signal the handle until then: the wait is bounded, and every round
         // looks. On Windows the handle ends the wait at once.
-        const HANDLE both[2] = {console::keyboardHandle(), signal};
+        const HANDLE both[2] = {consoleDevice::keyboardHandle(), signal};
         if (WaitForMultipleObjects(signal ? 2 : 1, both, FALSE, lookMilliseconds) == WAIT_FAILED) {
             break;
         }
         if (signal != nullptr) ResetEvent(signal);
     }
-    console::dropSignals();
+    consoleDevice::dropSignals();
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 #include "console/windows/display.h"
 #include "console/windows/explorer_wait.h"
 #include "console/windows/machine.h"
@@ -11,9 +11,9 @@ void start() {
     machine::setUp();
     streams::setUp();
     explorerWait::noteStart();
-    console::open();
-    display::setUp(console::displayHandle());
-    console::take();
+    consoleDevice::open();
+    display::setUp(consoleDevice::displayHandle());
+    consoleDevice::take();
 }
 
 void finish() { explorerWait::atEnd(); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 
 namespace krelo::windows::streams {
 namespace {
@@ -152,8 +152,8 @@ void outputFlush() {
 int inputRead() {
     // A signal from the console halts the run as a key would: the Ctrl-C byte, or NUL
     // for Ctrl-Break.
-    if (console::takeInterrupt()) return 0x03;
-    if (console::takeBreak()) return 0x00;
+    if (consoleDevice::takeInterrupt()) return 0x03;
+    if (consoleDevice::takeBreak()) return 0x00;
     switch (way) {
         case Way::file:
             return readOne(input);

@@ -1,9 +1,9 @@
-#include "console/windows/console.h"
+#include "console/windows/console_device.h"
 
 #include <atomic>
 #include <cstdlib>
 
-namespace krelo::windows::console {
+namespace krelo::windows::consoleDevice {
 namespace {
 
 // What the system's own handler would give the process for a closed console.
@@ -167,4 +167,4 @@ void dropSignals() {
 
 HANDLE signalEvent() { return signalled; }
 
-}  // namespace krelo::windows::console
+}  // namespace krelo::windows::consoleDevice

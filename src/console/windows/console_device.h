@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-namespace krelo::windows::console {
+namespace krelo::windows::consoleDevice {
 
 // Chooses the handles: the display is standard output when it is a console screen
 // buffer, else the console's own (CONOUT$) when there is one, else none; the keyboard
@@ -46,4 +46,4 @@ void dropSignals();
 // Set while a signal is waiting; the prompt's wait wakes on it.
 HANDLE signalEvent();
 
-}  // namespace krelo::windows::console
+}  // namespace krelo::windows::consoleDevice
