@@ -10,8 +10,8 @@
 #   status the one, that the host build gives for the same command tail.
 #   bash dos_arguments_test.sh path/to/build/krelo
 set -uo pipefail
-# shellcheck source=dos_lib.sh
-source "$(dirname "$0")/dos_lib.sh" "$1"
+# shellcheck source=../dos/dos_lib.sh
+source "$(dirname "$0")/../dos/dos_lib.sh" "$1"
 
 table=$repo/tests/data/arguments.tsv
 # Rows that run, by KRELOSTP.COM: blanks joined, a hexadecimal and a letter suffix.

@@ -8,8 +8,8 @@
 # (BRKSTATE writes both): after a whole run, after the Ctrl-Break, after the fatal report.
 #   bash dos_break_test.sh path/to/build/krelo
 set -uo pipefail
-# shellcheck source=dos_lib.sh
-source "$(dirname "$0")/dos_lib.sh" "$1"
+# shellcheck source=../dos/dos_lib.sh
+source "$(dirname "$0")/../dos/dos_lib.sh" "$1"
 
 new_drive vga
 bat "BRKSTATE ON > BRKON.BIN"

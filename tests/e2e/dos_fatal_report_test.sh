@@ -6,8 +6,8 @@
 # before the run; so is the cursor.
 #   bash dos_fatal_report_test.sh path/to/build/krelo
 set -uo pipefail
-# shellcheck source=dos_lib.sh
-source "$(dirname "$0")/dos_lib.sh" "$1"
+# shellcheck source=../dos/dos_lib.sh
+source "$(dirname "$0")/../dos/dos_lib.sh" "$1"
 
 # The code location differs between builds and sessions; check_location in dos_test.sh
 # looks at it. Here its digits are masked in a page of cells.

@@ -4,8 +4,8 @@
 #   bash dos_no_x87_test.sh path/to/build/krelo
 set -uo pipefail
 
-# shellcheck source=dos_build.sh
-source "$(dirname "$0")/dos_build.sh" "$1"
+# shellcheck source=../dos/dos_build.sh
+source "$(dirname "$0")/../dos/dos_build.sh" "$1"
 
 # Instruction lines only; prefixes the disassembler writes before a mnemonic are passed over.
 listing=$(objdump -d -m i8086 --no-show-raw-insn "$elf") || { echo "FAIL: objdump $elf"; exit 1; }

@@ -9,8 +9,8 @@
 # on the stepping clock, and must show its counts.
 #   bash dos_test.sh path/to/build/krelo
 set -uo pipefail
-# shellcheck source=dos_lib.sh
-source "$(dirname "$0")/dos_lib.sh" "$1"
+# shellcheck source=../dos/dos_lib.sh
+source "$(dirname "$0")/../dos/dos_lib.sh" "$1"
 
 # ---- VGA --------------------------------------------------------------------------------
 

@@ -78,8 +78,8 @@ EOF
 # ---- Reading dumps and streams ----------------------------------------------------------
 
 # page_text, page_listing, counts_in, compare, model and mask_location.
-# shellcheck source=dump_lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/dump_lib.sh"
+# shellcheck source=../e2e/dump_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/dump_lib.sh"
 
 # The five bytes after a page dump: cursor row and column from 0, shape start and end,
 # the video mode.
