@@ -169,25 +169,26 @@ sys.exit(0 if got == want else 1)
 PY
 }
 
-# Resized just after entry 1 shows, in the whole unmeasured second that follows it (on
-# the real clock): the repaint comes there, at the new size, before entry 2 does, not
-# with it a second or two later.
+# Resized in the unmeasured second after entry 1, the run's time held there: the repaint
+# comes in that wait, at the new size, before entry 2 does, not with it a second or two
+# later.
 repainted_in_the_wait() {
     local pid wrote
-    start_krelo 80 25 3
-    wait_for_text "#  1 =" 20
+    CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 3
+    wait_for_hold
     pid=$(krelo_pid)
     wrote=$(bytes_written "$pid")
     resize 60 20
-    wait_for_write "$pid" "$wrote" 3
+    wait_for_write "$pid" "$wrote" 10
     capture
     mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
     [ "${#counts[@]}" = 1 ] || fail "the repaint came with entry ${#counts[@]}, not before entry 2"
     "$EXPECTED_SCREEN" --size 80 25 --tail 3 --key-at 1 "${counts[@]}" >"$WORK/cells" 2>/dev/null
     # The repaint's bytes may still be on their way through tmux.
-    poll 2 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
+    poll 10 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
     capture
     [ "$($SCREEN_PY counts "$WORK/capture" | wc -l)" = 1 ] || fail "entry 2 came before the repaint"
+    release_hold
     resize 80 25
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "repainted in the wait: status $(status)"
@@ -289,7 +290,6 @@ resized_at_the_prompt_below_lines() {
 
 run_case() {
     case $1 in
-    repainted_in_the_wait) attempts 3 "$1" ;;
     through:*)
         local words=${1#through:}
         resized_through "${words% *}" "${words#* }"
