@@ -9,13 +9,14 @@ SHIM=$BUILD_DIR/tests/libkrelo_signal_shim.so
 taken() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }
 
 # SIGSTOP, then what a shell does for a stopped job: its own modes back and its own text
-# on the screen; then SIGCONT as `fg` sends it. On the scaled clock (a second lasts
-# 250 ms) the run of 20 would last 10 s: the key must halt it long before.
+# on the screen; then SIGCONT as `fg` sends it. The run's time is held after entry 1
+# until the key is typed: the terminal is taken again by the continue, and the key
+# halts the run after entry 2.
 stopped_and_continued() {
-    JOB_CONTROL=1 CLOCK_SCALE=4 start_krelo 80 25 20
+    JOB_CONTROL=1 CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 20
     pid=$(krelo_pid)
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     kill -STOP "$pid"
     poll 10 is_stopped "$pid" || fail "SIGSTOP did not stop krelo"
     stty "$(cat "$WORK/before")" <"$tty"
@@ -23,7 +24,9 @@ stopped_and_continued() {
     kill -CONT "$pid"
     poll 10 taken "$tty" || fail "after SIGSTOP and SIGCONT the terminal was not taken again"
     tm send-keys -t "$PANE" x
+    release_hold
     expect_halted_by_key 20 "after SIGSTOP and SIGCONT"
+    [ "$HALTED_AT" = 2 ] || fail "after SIGSTOP and SIGCONT: halted after entry $HALTED_AT, want 2"
     pass "SIGSTOP and SIGCONT: taken again, redrawn, a key halts the run unechoed"
 }
 
