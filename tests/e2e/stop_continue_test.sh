@@ -52,22 +52,22 @@ stopped_before_prompt_wait() {
 # Stops that come quickly one after another, then one SIGCONT as `fg` sends it: krelo
 # runs on and ends as a run that was never stopped. KRELO_SHIM_STOP_AGAIN makes the
 # stops after the first land while its handler gives the terminal back, where a second
-# one is held (on the real clock: the shim and the test clock are not preloaded
-# together); "outside" sends three from here, wherever they land.
+# one is held; "outside" sends three from here, wherever they land. The shim holds the
+# real time of day after entry 1 (the shim and the test clock are not preloaded
+# together) until the stops and the continue are sent.
 stops_then_one_continue() {
     local again=$1
-    if [ "$again" != outside ]; then
-        printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_SHIM_STOP_AGAIN=%q\n' "$SHIM" "$again" >"$WORK/stopping"
-        printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            >>"$WORK/stopping"
-        printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
-        chmod +x "$WORK/stopping"
-        KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 4
-    else
-        JOB_CONTROL=1 start_krelo 80 25 4
-    fi
+    rm -f "$WORK/held"
+    printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_CLOCK_HOLD=1.5 KRELO_CLOCK_HOLD_FILE=%q\n' \
+        "$SHIM" "$WORK/held" >"$WORK/stopping"
+    [ "$again" = outside ] || printf 'export KRELO_SHIM_STOP_AGAIN=%q\n' "$again" >>"$WORK/stopping"
+    printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        >>"$WORK/stopping"
+    printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
+    chmod +x "$WORK/stopping"
+    KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 4
     pid=$(krelo_pid)
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     if [ "$again" = outside ]; then
         kill -TSTP "$pid"
         kill -TSTP "$pid"
@@ -77,6 +77,7 @@ stops_then_one_continue() {
     fi
     poll 10 is_stopped "$pid" || fail "$again: krelo did not stop"
     kill -CONT "$pid"
+    release_hold
     # Stopped again, a run never ends; running, it ends within the run's 4 s.
     if ! poll 20 is_gone "$pid"; then
         fail "$again: after the stops and one SIGCONT krelo is '$(ps -o stat= -p "$pid")', not running to its end"

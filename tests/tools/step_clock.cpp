@@ -11,21 +11,11 @@
 // CLOCK_REALTIME is changed: the monotonic clock times the keyboard's waits, which must
 // stay real.
 //
-// With a scale, KRELO_CLOCK_HOLD=S[,S...] and KRELO_CLOCK_HOLD_FILE=path hold the time at
-// points a test waits for instead of the real clock: S seconds after the first turn of
-// the seconds text (krelo's text turns at half past a second), the time stops and the
-// file is made. Every reading then gives that time, after a millisecond's pause, until
-// the test removes the file; from there the time runs on to the next point. With S = 0.5
-// the run is held in its first measured second, with 1.5 in the unmeasured one after
-// entry 1, with 2.5 in the measured second 2.
-#include <fcntl.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cmath>
+// With a scale, the holds of hold_point.h (KRELO_CLOCK_HOLD).
 #include <cstdint>
 #include <cstdlib>
 
+#include "hold_point.h"
 #include "time_entry.h"
 
 namespace {
@@ -59,50 +49,11 @@ std::int64_t nanosecondsOf(const WideTime& time) {
     return time.seconds * second + time.nanoseconds;
 }
 
-constexpr std::int64_t halfSecond = second / 2;
-
-// The hold's points, in nanoseconds after the first turn.
-struct HoldPoints {
-    std::int64_t after[8];
-    int count;
-};
-
-HoldPoints holdPoints() {
-    HoldPoints points{{}, 0};
-    const char* text = std::getenv("KRELO_CLOCK_HOLD");
-    if (text == nullptr || std::getenv("KRELO_CLOCK_HOLD_FILE") == nullptr) return points;
-    while (*text != '\0' && points.count < 8) {
-        char* end = nullptr;
-        points.after[points.count++] = std::llround(std::strtod(text, &end) * second);
-        if (end == text || *end != ',') break;
-        text = end + 1;
-    }
-    return points;
-}
-
-// True while the time is held: the file made at the first call of each hold.
-bool held(bool first) {
-    const char* file = std::getenv("KRELO_CLOCK_HOLD_FILE");
-    if (first) {
-        const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) std::_Exit(97);  // the test sees the status
-        close(fd);
-    }
-    if (access(file, F_OK) != 0) return false;
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
-    return true;
-}
-
 // Real time of day at the first reading plus K times the monotonic time since: the
 // monotonic clock, so that a step of the system's clock does not jump the scaled one.
 int scaledClock(WideTime& time) {
     static std::int64_t start = -1;
     static std::int64_t monotonicStart = 0;
-    static const HoldPoints points = holdPoints();
-    static int nextPoint = 0;
-    static std::int64_t turn = -1;
-    static bool holding = false;
     WideTime monotonic{};
     if (realClock(CLOCK_MONOTONIC, monotonic) != 0) return -1;
     if (start < 0) {
@@ -110,21 +61,9 @@ int scaledClock(WideTime& time) {
         if (realClock(CLOCK_REALTIME, real) != 0) return -1;
         start = nanosecondsOf(real) + offsetSeconds() * second;
         monotonicStart = nanosecondsOf(monotonic);
-        turn = ((start - halfSecond) / second + 1) * second + halfSecond;
     }
-    std::int64_t now = start + (nanosecondsOf(monotonic) - monotonicStart) * scale();
-    const std::int64_t holdAt = nextPoint < points.count ? turn + points.after[nextPoint] : -1;
-    if (holdAt >= 0 && now >= holdAt) {
-        now = holdAt;
-        const bool first = !holding;
-        holding = held(first);
-        if (!holding) {
-            // Released: the time runs on from the point, as if never stopped.
-            start = holdAt;
-            monotonicStart = nanosecondsOf(monotonic);
-            ++nextPoint;
-        }
-    }
+    const std::int64_t now =
+        krelo::shim::heldTime(start + (nanosecondsOf(monotonic) - monotonicStart) * scale());
     time = {now / second, now % second};
     return 0;
 }
