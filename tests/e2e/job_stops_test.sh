@@ -1,7 +1,7 @@
 # Stops from outside while krelo runs as a job of an interactive shell: SIGTSTP, SIGTTIN
 # and SIGTTOU alike give the terminal back while stopped; `fg` has it raw again at once,
-# wherever in a second the stop came; a key typed just before the stop still halts the
-# run, and the shell never sees it. In an orphaned group, where the kernel drops these
+# in the measured second as in the unmeasured one; a key typed just before the stop
+# still halts the run, and the shell never sees it. In an orphaned group, where the kernel drops these
 # stops, the run goes on. The cases run at once.
 source "$(dirname "$0")/lib.sh"
 skip_unless bash stty
@@ -67,25 +67,28 @@ stop_case() {
     pass "$what: given back while stopped, raw again at fg, report and terminal as the model's"
 }
 
-# Continued in the background (bg), krelo leaves the terminal to the shell until fg. On a
-# clock four times as fast, the second in the background spans a write point or two.
+# Continued in the background (bg), krelo leaves the terminal to the shell until fg. The
+# run's time is held after entry 1 for the stop and the bg, then after entry 3: two write
+# points passed in the background.
 continued_in_background() {
     interactive_shell 80 25
-    type_line "$(before); $(scale_clock_prefix 4)${KRELO_COMMAND}10"
+    type_line "$(before); $(CLOCK_HOLD=1.5,5.5 scale_clock_prefix 4)${KRELO_COMMAND}10"
     pid=$(krelo_pid)
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
-    wait_for_text "#  1 =" 20
+    wait_for_hold
     kill -TSTP "$pid"
     poll 10 is_stopped "$pid" || fail "bg: krelo did not stop"
     poll 10 given_back || fail "bg: stopped, but cursor/region '$(cursor_state)'"
     shell_modes=$(stty -F "$tty" -g)
     type_line "bg"
     poll 10 is_running "$pid" || fail "bg did not continue krelo"
-    sleep 1
+    release_hold
+    wait_for_hold
     [ "$(stty -F "$tty" -g)" = "$shell_modes" ] || fail "bg: krelo took the terminal's modes in the background"
     given_back || fail "bg: krelo drew in the background: cursor/region '$(cursor_state)'"
     [ ! -e "$WORK/status" ] && is_running "$pid" || fail "bg: the run did not last"
     type_line "fg; $(after)"
+    release_hold
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "bg, then fg: status $(status)"
     expect_screen 80 25 --tail 10
