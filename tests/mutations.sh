@@ -51,6 +51,8 @@ src/console/dos/break_handling.cpp	dosService(0x3301, 0, 0, 0);	(void)0;	ctest ^
 src/console/dos/break_handling.cpp	dosService(0x3301, 0, 0, breakState.checking);	(void)0;	ctest ^e2e\.dos_break_test$
 src/console/posix/machine.cpp	if (i > 1) tail += ' ';	(void)0;	ctest ^e2e\.argument_test$
 src/console/posix/keyboard.cpp	} while (result < 0 && errno == EINTR && milliseconds != 0);	} while (false);	posix *ASignalDuringTheQuery*
+src/console/posix/terminal.cpp	    if (fd >= 0 && !inForeground(fd)) return;	    return;	ctest ^e2e\.job_stops_test$
+src/console/posix/keyboard.cpp	    terminal::takeKeyboardInForeground();	    (void)0;	ctest ^e2e\.job_control_test$
 TABLE
 )
 

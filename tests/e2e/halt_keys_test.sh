@@ -4,27 +4,26 @@ source "$(dirname "$0")/lib.sh"
 
 halt_with() {
     local how=$1
-    start_krelo 80 25
+    CLOCK_SCALE=4 CLOCK_HOLD=0.5 start_krelo 80 25
     local pid
     pid=$(krelo_pid)
-    wait_for_text "pressing any key" 10
+    wait_for_hold
     if [ "$how" = SIGINT ]; then
         kill -INT "$pid"
     else
         tm send-keys -t "$PANE" "$how"
     fi
+    release_hold
     wait_for_end 20
     [ "$(status)" = 0 ] || fail "$how: status $(status)"
     capture
     mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
-    # The key comes in the first second; a loaded machine may deliver it a little later.
-    local entries=${#counts[@]}
-    [ "$entries" -ge 1 ] && [ "$entries" -le 3 ] || fail "$how: $entries entries, want 1"
-    expect_screen 80 25 --key-at "$entries"
+    [ "${#counts[@]}" = 1 ] || fail "$how: ${#counts[@]} entries, want 1"
+    expect_screen 80 25 --key-at 1
     expect_terminal_restored_as_model 25
     pass "halt by $how"
 }
 
-# On the real clock, where a key's late delivery has two seconds an entry of margin; the
-# keys at once, each in a pane of its own.
+# Each key comes while the run's time is held in the first measured second; the keys at
+# once, each in a pane of its own.
 run_cases 5 halt_with x Enter Escape C-c 'C-\' C-z C-s Right F1 SIGINT

@@ -3,12 +3,15 @@
 # the terminal it waits, stopped, for `fg`), and with standard input redirected the
 # terminal's Ctrl-C still interrupts the pipeline, halting krelo as a key would. The
 # cases run at once. Where only the layout counts, krelo runs on the stepping clock;
-# where Ctrl-C must meet a run, on the scaled one, with a run far longer than the waits.
+# where Ctrl-C or a key must meet a run, on the scaled one, its time held at a point
+# (lib.sh's CLOCK_HOLD) until the test has acted.
 source "$(dirname "$0")/lib.sh"
 skip_unless bash
 
 STEPPED="$(step_clock_prefix 100000)$KRELO_COMMAND"
 SCALED="$(scale_clock_prefix 2)$KRELO_COMMAND"
+# held_at S: the command that runs krelo on that clock, held S seconds after its first turn.
+held_at() { echo "$(CLOCK_HOLD=$1 scale_clock_prefix 2)$KRELO_COMMAND"; }
 
 # The commands around a job: modes before and after, the status (all of a pipeline's),
 # then nothing more on the screen.
@@ -55,24 +58,32 @@ report_on_terminal() {
 
 # A background job with its report in a file and the terminal as its standard input,
 # brought to the foreground: from then on it takes the keyboard as a foreground run
-# does, so a letter halts it, unechoed. Left alone the run would last 10 s.
+# does, so a letter halts it, unechoed. The shell's fg continues no running job: the
+# keyboard is taken in the wait for a fresh second that follows, before the next entry.
+# The run's time is held after entry 1 for the fg, then inside the measured second 2,
+# before its key poll, for the key.
 # krelo's modes, not the shell's line editing (which keeps ISIG): signal keys off.
 raw_now() { stty -a <"$1" | grep -q -- '-isig'; }
+in_foreground() { [ "$(ps -o tpgid= -p "$1")" = "$(ps -o pgid= -p "$1")" ]; }
 keys_after_fg() {
     interactive_shell 80 25
-    type_line "$(before); $SCALED 20 > $WORK/report &"
+    type_line "$(before); $(held_at 1.5,2.5) 20 > $WORK/report &"
     pid=$(krelo_pid)
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
-    poll 10 wrote_more "$pid" 0 || fail "krelo 20 > file &: wrote nothing"
+    wait_for_hold
     type_line "fg; $(after)"
-    poll 10 raw_now "$tty" || fail "krelo 20 > file & then fg: the terminal's modes were not taken"
+    poll 10 in_foreground "$pid" || fail "krelo 20 > file & then fg: not in the foreground"
+    release_hold
+    wait_for_hold
+    raw_now "$tty" || fail "krelo 20 > file & then fg: the terminal's modes not taken in the wait after entry 1"
     tm send-keys -t "$PANE" x
-    wait_for_end 10
+    release_hold
+    wait_for_end 30
     [ "$(status)" = 0 ] || fail "krelo 20 > file & then fg, x: status $(status)"
     tm capture-pane -p -t "$PANE" | grep -q '^x' && fail "krelo 20 > file & then fg: the key was echoed"
     cmp -s "$WORK/before" "$WORK/after" || fail "krelo 20 > file & then fg: stty -g changed"
     mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
-    [ "${#counts[@]}" -lt 20 ] || fail "krelo 20 > file & then fg, x: the run was not halted"
+    [ "${#counts[@]}" = 2 ] || fail "krelo 20 > file & then fg, x: ${#counts[@]} entries, want the halt after 2"
     "$EXPECTED_SCREEN" --stream --tail 20 --key-at "${#counts[@]}" "${counts[@]}" 2>/dev/null |
         cmp -s - "$WORK/report" || fail "krelo 20 > file & then fg, x: the report differs from the model's"
     pass "krelo 20 > file & then fg: the keyboard taken, a letter halts the run unechoed"
@@ -96,15 +107,18 @@ orphaned_job() {
 
 # Standard input a pipe: Ctrl-C ends the whole pipeline at once; krelo halts with 0. An
 # interactive shell drops the rest of a line whose job died of SIGINT, so krelo's status
-# is written from inside the pipeline. Left alone the run would last 10 s.
+# is written from inside the pipeline. Ctrl-C comes while the run's time is held after
+# entry 1.
 pipeline_gone() { ! pgrep -s "$(tm display -p -t "$PANE" '#{pane_pid}')" -x 'sleep|cat' >/dev/null; }
 pipeline_interrupted() {
     interactive_shell 80 25
     type_line "$(before)"
-    type_line "sleep 100 | { $SCALED 10; echo \$? > $WORK/status; } | cat"
-    wait_for_text "#  1 =" 20
+    type_line "sleep 100 | { $(held_at 1.5) 10; echo \$? > $WORK/status; } | cat"
+    wait_for_hold
     tm send-keys -t "$PANE" C-c
-    wait_for_end 5
+    poll 10 pipeline_gone || fail "sleep | krelo | cat, Ctrl-C: the pipeline still runs"
+    release_hold
+    wait_for_end 30
     [ "$(status)" = 0 ] || fail "sleep | krelo | cat, Ctrl-C: krelo's status $(status), want 0"
     poll 2 pipeline_gone || fail "sleep | krelo | cat, Ctrl-C: the pipeline still runs"
     modes_after
@@ -113,20 +127,18 @@ pipeline_interrupted() {
 }
 
 # Standard input a pipe that stays open, the report on the terminal: Ctrl-C halts the
-# run after the current entry with the halting line, status 0. Left alone the run would
-# last 10 s.
+# run after the current entry with the halting line, status 0. Ctrl-C comes while the
+# run's time is held in its first measured second.
 open_pipe_interrupted() {
     interactive_shell 80 25
     rm -f "$WORK/input"
     mkfifo "$WORK/input"
     exec 4<>"$WORK/input"
-    type_line "$(before); $SCALED 10 < $WORK/input; $(after)"
-    wait_for_text "pressing any key" 20
+    type_line "$(before); $(held_at 0.5) 10 < $WORK/input; $(after)"
+    wait_for_hold
     tm send-keys -t "$PANE" C-c
-    capture
-    [ -z "$($SCREEN_PY counts "$WORK/capture")" ] ||
-        fail "krelo < pipe: Ctrl-C came after the first second, not during it"
-    wait_for_end 5
+    release_hold
+    wait_for_end 30
     exec 4>&-
     [ "$(status)" = 0 ] || fail "krelo < pipe, Ctrl-C: status $(status), want 0"
     capture
@@ -137,13 +149,6 @@ open_pipe_interrupted() {
     pass "krelo 10 < pipe: Ctrl-C halts after the entry with the halting line, status 0"
 }
 
-# The Ctrl-C cases are timed to a second: a loaded machine may put them off (lib.sh's
-# attempts).
-run_case() {
-    case $1 in
-    *_interrupted | keys_after_fg) attempts 3 "$1" ;;
-    *) "$1" ;;
-    esac
-}
+run_case() { "$1"; }
 run_cases 6 run_case report_in_file report_on_terminal orphaned_job pipeline_interrupted \
     open_pipe_interrupted keys_after_fg

@@ -79,9 +79,9 @@ wait_for() {
     done
 }
 
-# test_clock SETTING: TEST_CLOCK gets the words that run krelo on the tests' own time of
-# day (tests/tools/step_clock.cpp), SETTING being KRELO_CLOCK_STEP_NS=STEP or
-# KRELO_CLOCK_SCALE=K.
+# test_clock SETTING...: TEST_CLOCK gets the words that run krelo on the tests' own time
+# of day (tests/tools/step_clock.cpp), SETTING being KRELO_CLOCK_STEP_NS=STEP or
+# KRELO_CLOCK_SCALE=K, with the hold's settings (hold_settings) after a scale.
 STEP_CLOCK=$BUILD_DIR/tests/libkrelo_step_clock.so
 # needs_preload: a static program ignores LD_PRELOAD, and a run would go on the real
 # clock, with no shim: say so instead of failing somewhere later.
@@ -94,9 +94,24 @@ needs_preload() {
 test_clock() {
     needs_preload
     [ -f "$STEP_CLOCK" ] || fail "$STEP_CLOCK is missing"
-    TEST_CLOCK=(env LD_PRELOAD="$STEP_CLOCK" "$1"
+    TEST_CLOCK=(env LD_PRELOAD="$STEP_CLOCK" "$@"
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 }
+
+# Points of the run that a test waits for instead of the real clock: with CLOCK_HOLD=S
+# or S,S,... (and a scale), the run's time stops S seconds after the first turn of its
+# seconds (0.5: in the first measured second; 1.5: in the unmeasured second after entry
+# 1; 2.5: in the measured second 2), and stays there until release_hold, then runs on to
+# the next point. $WORK/held is made when the time stops.
+hold_settings() {
+    HOLD_SETTINGS=()
+    [ -n "${CLOCK_HOLD:-}" ] || return 0
+    rm -f "$WORK/held"
+    HOLD_SETTINGS=(KRELO_CLOCK_HOLD="$CLOCK_HOLD" KRELO_CLOCK_HOLD_FILE="$WORK/held")
+}
+# wait_for_hold: until the run's time has stopped at its point.
+wait_for_hold() { wait_for "$WORK/held" 30; }
+release_hold() { rm "$WORK/held"; }
 
 # step_clock_prefix STEP: the words, as a command line, that run krelo on a time of day
 # moving on by STEP nanoseconds at every reading: each measured second counts 10^9 / STEP,
@@ -108,9 +123,11 @@ step_clock_prefix() {
 
 # scale_clock_prefix K: the same for a time of day running K times as fast as the real
 # one: a measured second lasts 1/K of a real second, and a signal, key or resize sent
-# while the run is in second 2 still meets a run that reads the clock as it would.
+# while the run is in second 2 still meets a run that reads the clock as it would. With
+# CLOCK_HOLD set, the run's time stops at that point (hold_settings).
 scale_clock_prefix() {
-    test_clock KRELO_CLOCK_SCALE="$1"
+    hold_settings
+    test_clock KRELO_CLOCK_SCALE="$1" "${HOLD_SETTINGS[@]}"
     printf '%q ' "${TEST_CLOCK[@]}"
 }
 
@@ -123,7 +140,8 @@ clock_words() {
         test_clock KRELO_CLOCK_STEP_NS="$CLOCK_STEP_NS"
         CLOCK_WORDS=("${TEST_CLOCK[@]}")
     elif [ -n "${CLOCK_SCALE:-}" ]; then
-        test_clock KRELO_CLOCK_SCALE="$CLOCK_SCALE"
+        hold_settings
+        test_clock KRELO_CLOCK_SCALE="$CLOCK_SCALE" "${HOLD_SETTINGS[@]}"
         CLOCK_WORDS=("${TEST_CLOCK[@]}")
     fi
 }
@@ -171,7 +189,7 @@ run_cases() {
 # set, is appended to krelo's command line (e.g. "> file"). JOB_CONTROL=1 runs krelo as a
 # foreground job of its own, so that stop signals reach it as under an interactive shell.
 # CLOCK_STEP_NS=STEP runs it on the stepping clock (step_clock_prefix), CLOCK_SCALE=K on
-# the scaled one (scale_clock_prefix).
+# the scaled one (scale_clock_prefix), held at CLOCK_HOLD when that is set.
 start_krelo() {
     local width=$1 height=$2
     shift 2
@@ -211,33 +229,7 @@ krelo_pid() {
         tries=$((tries + 1))
         [ "$tries" -lt 200 ] || fail "krelo did not start"
     done
-    # For attempts, which ends what a failed attempt left.
-    echo "$pid" >"$WORK/krelo.pid"
     echo "$pid"
-}
-
-# attempts N COMMAND...: COMMAND in a subshell, made again while it fails, up to N times:
-# for a case that a loaded machine can put off the second it was timed for (a stop, a
-# key, an fg). Each attempt has tmux servers of its own; those of a failed attempt, and
-# the krelo it looked at, go before the next. A fault of krelo's fails every attempt.
-attempts() {
-    local count=$1 attempt server left failed
-    shift
-    for ((attempt = 1; attempt <= count; attempt++)); do
-        RUNS=$((attempt * 100))
-        rm -f "$WORK/krelo.pid"
-        failed=0
-        ("$@") || failed=1
-        # The attempt's servers are its own: its subshell's trap never saw them.
-        for server in $(seq $((RUNS + 1)) $((RUNS + 9))); do
-            tmux -L "$SOCKET_BASE-$server" kill-server >/dev/null 2>&1 || true
-        done
-        [ "$failed" = 1 ] || return 0
-        left=$(cat "$WORK/krelo.pid" 2>/dev/null || true)
-        [ -z "$left" ] || [ "$(ps -o comm= -p "$left")" != krelo ] || kill -KILL "$left"
-        echo "$*: attempt $attempt failed"
-    done
-    return 1
 }
 
 # wait_for_text TEXT SECONDS: until the pane shows TEXT.

@@ -56,28 +56,29 @@ PY
 # quarter of the screen during the first second and put back. Each the whole screen as
 # the model.
 resized_and_put_back() {
-    local size=$1 when=$2 scale=$3 width=${1%x*} height=${1#*x} later
+    local size=$1 when=$2 scale=$3 width=${1%x*} height=${1#*x}
+    # Resized while the run's time is held in the first measured second (early) or after
+    # entry 2 (after), put back while held after entry 2 or 4.
+    local hold=3.5,7.5
+    [ "$when" = early ] && hold=0.5,3.5
     if [ "$size" = 100x30 ]; then
-        KRELO=sh CLOCK_SCALE=$scale start_krelo 80 25 -c "seq 50; exec $(printf '%q ' "${RUN_KRELO[@]}") 6"
+        KRELO=sh CLOCK_HOLD=$hold CLOCK_SCALE=$scale start_krelo 80 25 -c "seq 50; exec $(printf '%q ' "${RUN_KRELO[@]}") 6"
     else
-        CLOCK_SCALE=$scale start_krelo 80 25 6
+        CLOCK_HOLD=$hold CLOCK_SCALE=$scale start_krelo 80 25 6
     fi
+    wait_for_hold
     if [ "$when" = early ]; then
-        # The banner out, the first second being measured.
-        wait_for_text "pressing any key" 20
-        resize "$width" "$height"
         capture
-        [ -z "$($SCREEN_PY counts "$WORK/capture")" ] || fail "$size $when: resized after the first second"
-        later="#  2 ="
+        [ -z "$($SCREEN_PY counts "$WORK/capture")" ] || fail "$size $when: held after the first second"
     else
-        wait_for_text "#  2 =" 20
         expect_margins 0 "during the run"
-        resize "$width" "$height"
-        later="#  4 ="
     fi
-    wait_for_text "$later" 20
+    resize "$width" "$height"
+    release_hold
+    wait_for_hold
     [ ! -e "$WORK/status" ] || fail "$size $when: the run ended before it was put back"
     resize 80 25
+    release_hold
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "$size $when: status $(status)"
     expect_run_screen 6 80 25
@@ -169,25 +170,26 @@ sys.exit(0 if got == want else 1)
 PY
 }
 
-# Resized just after entry 1 shows, in the whole unmeasured second that follows it (on
-# the real clock): the repaint comes there, at the new size, before entry 2 does, not
-# with it a second or two later.
+# Resized in the unmeasured second after entry 1, the run's time held there: the repaint
+# comes in that wait, at the new size, before entry 2 does, not with it a second or two
+# later.
 repainted_in_the_wait() {
     local pid wrote
-    start_krelo 80 25 3
-    wait_for_text "#  1 =" 20
+    CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 3
+    wait_for_hold
     pid=$(krelo_pid)
     wrote=$(bytes_written "$pid")
     resize 60 20
-    wait_for_write "$pid" "$wrote" 3
+    wait_for_write "$pid" "$wrote" 10
     capture
     mapfile -t counts < <($SCREEN_PY counts "$WORK/capture")
     [ "${#counts[@]}" = 1 ] || fail "the repaint came with entry ${#counts[@]}, not before entry 2"
     "$EXPECTED_SCREEN" --size 80 25 --tail 3 --key-at 1 "${counts[@]}" >"$WORK/cells" 2>/dev/null
     # The repaint's bytes may still be on their way through tmux.
-    poll 2 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
+    poll 10 top_left_is_model || { top_left_is_model --show; fail "the repaint is not the model's top-left 60x20"; }
     capture
     [ "$($SCREEN_PY counts "$WORK/capture" | wc -l)" = 1 ] || fail "entry 2 came before the repaint"
+    release_hold
     resize 80 25
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "repainted in the wait: status $(status)"
@@ -195,11 +197,14 @@ repainted_in_the_wait() {
     pass "resized in the wait for a fresh second: repainted there, before the next entry"
 }
 
+size_is() { [ "$(stty -F "$1" size)" = "$2" ]; }
+
 # A storm of 100 resizes in about 2 s, the count phases among them, on a clock four
-# times as fast; once krelo has written at the size put back, a key halts the run, which
-# left alone would last 15 s.
+# times as fast. The run's time is held after entry 7 (some 3 s in), so that a storm a
+# loaded machine slows down ends in that wait, not after the run: there the size is
+# put back and a key typed, and the run halts after entry 8.
 storm() {
-    CLOCK_SCALE=4 start_krelo 80 25 30
+    CLOCK_SCALE=4 CLOCK_HOLD=13.5 start_krelo 80 25 30
     wait_for_text "#  1 =" 20
     local sizes=(60x20 100x30 40x10 81x26 79x24 132x43 20x5 80x25) size began took i pid wrote
     pid=$(krelo_pid)
@@ -209,13 +214,16 @@ storm() {
         resize "${size%x*}" "${size#*x}"
         sleep 0.01
     done
-    [ ! -e "$WORK/status" ] || fail "storm: the run ended during the storm"
-    wrote=$(bytes_written "$pid")
-    resize 80 25
     took=$((($(date +%s%N) - began) / 1000000))
-    wait_for_write "$pid" "$wrote" 10
+    wait_for_hold
+    # The wait repaints once: a size put back after the storm's repaint there is
+    # repainted at entry 8, where the key is read too.
+    resize 80 25
+    poll 10 size_is "$(tm display -p -t "$PANE" '#{pane_tty}')" "25 80" || fail "storm: the pane not put back"
     tm send-keys -t "$PANE" x
+    release_hold
     expect_halted_by_key 30 storm
+    [ "$HALTED_AT" = 8 ] || fail "storm: halted after entry $HALTED_AT, want 8"
     pass "100 resizes in ${took} ms, halted after entry $HALTED_AT: screen equals the model, terminal restored"
 }
 
@@ -289,7 +297,6 @@ resized_at_the_prompt_below_lines() {
 
 run_case() {
     case $1 in
-    repainted_in_the_wait) attempts 3 "$1" ;;
     through:*)
         local words=${1#through:}
         resized_through "${words% *}" "${words#* }"

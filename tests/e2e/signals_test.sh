@@ -3,14 +3,13 @@
 # redraws; a resize changes nothing; redirected output keeps every entry.
 source "$(dirname "$0")/lib.sh"
 
-# The runs meet their signals, stops and resizes on a clock ten times as fast (a 30-second
-# run, two clock seconds an entry, lasts some 6 real seconds) or four times as fast for
-# 12 seconds (6 real ones): seconds of margin after the first entry, and no real second
-# waited for.
+# The runs meet their signals, stops and resizes on a clock ten or four times as fast,
+# its time held at a point after an entry until the test has acted (lib.sh's CLOCK_HOLD):
+# no real second waited for, and none raced.
 ended_by() {
-    CLOCK_SCALE=10 start_krelo 80 25
+    CLOCK_SCALE=10 CLOCK_HOLD=1.5 start_krelo 80 25
     pid=$(krelo_pid)
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     kill -s "$1" "$pid"
     expect_ended_by "$1" "SIG$1"
 }
@@ -19,11 +18,10 @@ run_cases 3 ended_by TERM HUP QUIT
 # Redirected output holds every entry printed before the signal.
 open_idle_input
 # setsid: no controlling terminal, so that the terminal of whoever runs the tests stays alone.
-CLOCK_SCALE=10 clock_words
+CLOCK_SCALE=10 CLOCK_HOLD=3.5 clock_words
 setsid -w "${CLOCK_WORDS[@]}" "${RUN_KRELO[@]}" <&3 >"$WORK/out" &
 pid=$!
-second_entry_written() { grep -q '#  2 =' "$WORK/out"; }
-poll 15 second_entry_written || fail "no second entry in the file"
+wait_for_hold
 kill -TERM "$pid"
 got=0
 wait "$pid" || got=$?
@@ -35,9 +33,9 @@ pass "SIGTERM with output in a file: entries kept"
 # Stop from outside: the terminal is sane while stopped; after SIGCONT the run goes on
 # and ends with a correct report, the screen drawn again over what was written meanwhile.
 stop_and_continue() {
-    JOB_CONTROL=1 CLOCK_SCALE=4 start_krelo 80 25 12
+    JOB_CONTROL=1 CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 12
     pid=$(krelo_pid)
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     stop_krelo "$pid" || fail "SIGTSTP did not stop krelo"
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
     [ "$(stty -g <"$tty")" = "$(cat "$WORK/before")" ] || fail "terminal modes not restored while stopped"
@@ -46,6 +44,7 @@ stop_and_continue() {
     [ "${state##* }" = "0,24" ] || fail "scrolling region kept while stopped: $state"
     printf '\033[2J\033[Hscribbled over while stopped' >"$tty"
     kill -CONT "$pid"
+    release_hold
     wait_for_end 20
     [ "$(status)" = 0 ] || fail "after SIGCONT: status $(status)"
     expect_screen 80 25 --tail 12
@@ -55,10 +54,10 @@ stop_and_continue() {
 
 # A window grown during the run and put back after its end: the layout of the start.
 resize_during_run() {
-    CLOCK_SCALE=4 start_krelo 80 25 12
-    wait_for_text "#  1 =" 10
+    CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 12
+    wait_for_hold
     tm resize-window -t "$PANE" -x 100 -y 30
-    [ ! -e "$WORK/status" ] || fail "resize: the run had ended before the resize"
+    release_hold
     wait_for_end 20
     [ "$(status)" = 0 ] || fail "resize: status $(status)"
     tm resize-window -t "$PANE" -x 80 -y 25

@@ -10,13 +10,14 @@ needs_preload
 taken() { [ "$(stty -g <"$1")" != "$(cat "$WORK/before")" ]; }
 
 # SIGSTOP, then what a shell does for a stopped job: its own modes back and its own text
-# on the screen; then SIGCONT as `fg` sends it. On the scaled clock (a second lasts
-# 250 ms) the run of 20 would last 10 s: the key must halt it long before.
+# on the screen; then SIGCONT as `fg` sends it. The run's time is held after entry 1
+# until the key is typed: the terminal is taken again by the continue, and the key
+# halts the run after entry 2.
 stopped_and_continued() {
-    JOB_CONTROL=1 CLOCK_SCALE=4 start_krelo 80 25 20
+    JOB_CONTROL=1 CLOCK_SCALE=4 CLOCK_HOLD=1.5 start_krelo 80 25 20
     pid=$(krelo_pid)
     tty=$(tm display -p -t "$PANE" '#{pane_tty}')
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     kill -STOP "$pid"
     poll 10 is_stopped "$pid" || fail "SIGSTOP did not stop krelo"
     stty "$(cat "$WORK/before")" <"$tty"
@@ -24,7 +25,9 @@ stopped_and_continued() {
     kill -CONT "$pid"
     poll 10 taken "$tty" || fail "after SIGSTOP and SIGCONT the terminal was not taken again"
     tm send-keys -t "$PANE" x
+    release_hold
     expect_halted_by_key 20 "after SIGSTOP and SIGCONT"
+    [ "$HALTED_AT" = 2 ] || fail "after SIGSTOP and SIGCONT: halted after entry $HALTED_AT, want 2"
     pass "SIGSTOP and SIGCONT: taken again, redrawn, a key halts the run unechoed"
 }
 
@@ -50,22 +53,22 @@ stopped_before_prompt_wait() {
 # Stops that come quickly one after another, then one SIGCONT as `fg` sends it: krelo
 # runs on and ends as a run that was never stopped. KRELO_SHIM_STOP_AGAIN makes the
 # stops after the first land while its handler gives the terminal back, where a second
-# one is held (on the real clock: the shim and the test clock are not preloaded
-# together); "outside" sends three from here, wherever they land.
+# one is held; "outside" sends three from here, wherever they land. The shim holds the
+# real time of day after entry 1 (the shim and the test clock are not preloaded
+# together) until the stops and the continue are sent.
 stops_then_one_continue() {
     local again=$1
-    if [ "$again" != outside ]; then
-        printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_SHIM_STOP_AGAIN=%q\n' "$SHIM" "$again" >"$WORK/stopping"
-        printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            >>"$WORK/stopping"
-        printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
-        chmod +x "$WORK/stopping"
-        KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 4
-    else
-        JOB_CONTROL=1 start_krelo 80 25 4
-    fi
+    rm -f "$WORK/held"
+    printf '#!/bin/sh\nexport LD_PRELOAD=%q KRELO_CLOCK_HOLD=1.5 KRELO_CLOCK_HOLD_FILE=%q\n' \
+        "$SHIM" "$WORK/held" >"$WORK/stopping"
+    [ "$again" = outside ] || printf 'export KRELO_SHIM_STOP_AGAIN=%q\n' "$again" >>"$WORK/stopping"
+    printf 'export ASAN_OPTIONS=%q\n' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        >>"$WORK/stopping"
+    printf 'exec %s "$@"\n' "$KRELO_COMMAND" >>"$WORK/stopping"
+    chmod +x "$WORK/stopping"
+    KRELO=$WORK/stopping JOB_CONTROL=1 start_krelo 80 25 4
     pid=$(krelo_pid)
-    wait_for_text "#  1 =" 10
+    wait_for_hold
     if [ "$again" = outside ]; then
         kill -TSTP "$pid"
         kill -TSTP "$pid"
@@ -75,6 +78,7 @@ stops_then_one_continue() {
     fi
     poll 10 is_stopped "$pid" || fail "$again: krelo did not stop"
     kill -CONT "$pid"
+    release_hold
     # Stopped again, a run never ends; running, it ends within the run's 4 s.
     if ! poll 20 is_gone "$pid"; then
         fail "$again: after the stops and one SIGCONT krelo is '$(ps -o stat= -p "$pid")', not running to its end"

@@ -10,6 +10,8 @@
 //   KRELO_SHIM_STOP_AGAIN=TSTP,TTIN,...: while the first stop gives the terminal back
 //   (its first flushing tcsetattr with the stop signals held), the named stop signals
 //   are sent to krelo once, as more stops sent quickly from outside would land.
+//   KRELO_CLOCK_HOLD and KRELO_CLOCK_HOLD_FILE: the real time of day held at points a
+//   test waits for (hold_point.h), as the scaled test clock holds its own.
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hold_point.h"
 #include "time_entry.h"
 
 namespace {
@@ -160,6 +163,11 @@ int krelo::shim::shimClock(clockid_t clock, WideTime& time) {
                 return -1;
             }
         }
+    }
+    if (result == 0 && clock == CLOCK_REALTIME) {
+        const std::int64_t now = krelo::shim::heldTime(
+            time.seconds * krelo::shim::nanosecondsPerSecond + time.nanoseconds);
+        time = {now / krelo::shim::nanosecondsPerSecond, now % krelo::shim::nanosecondsPerSecond};
     }
     return result;
 }

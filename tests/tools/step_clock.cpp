@@ -10,9 +10,12 @@
 // KRELO_CLOCK_OFFSET_S seconds when that is set (a clock past 2038, say). Only
 // CLOCK_REALTIME is changed: the monotonic clock times the keyboard's waits, which must
 // stay real.
+//
+// With a scale, the holds of hold_point.h (KRELO_CLOCK_HOLD).
 #include <cstdint>
 #include <cstdlib>
 
+#include "hold_point.h"
 #include "time_entry.h"
 
 namespace {
@@ -59,7 +62,8 @@ int scaledClock(WideTime& time) {
         start = nanosecondsOf(real) + offsetSeconds() * second;
         monotonicStart = nanosecondsOf(monotonic);
     }
-    const std::int64_t now = start + (nanosecondsOf(monotonic) - monotonicStart) * scale();
+    const std::int64_t now =
+        krelo::shim::heldTime(start + (nanosecondsOf(monotonic) - monotonicStart) * scale());
     time = {now / second, now % second};
     return 0;
 }
