@@ -136,7 +136,7 @@ run_step() {
 in_root() {  # command... : run in the chroot as a root login would, nothing carried over
     chroot "$root" /usr/bin/env -i HOME=/root LOGNAME=root USER=root SHELL=/bin/bash \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        JOBS="${JOBS:-6}" ARGS="${ARGS:-2}" "$@"
+        JOBS="${JOBS:-6}" ARGS="${ARGS:-2}" "${host_ca[@]}" "$@"
 }
 
 start=$(date +%s)
@@ -152,6 +152,14 @@ if [ -r /etc/apt/sources.list.d/debian.sources ]; then
     rm -f "$root/etc/apt/sources.list"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+# A network whose proxy signs with a certificate of its own, which this machine's node is
+# told of (NODE_EXTRA_CA_CERTS): the chroot's node is told the same, as it is of the
+# mirror and the name server. No package of the chroot changes.
+host_ca=()
+if [ -r "${NODE_EXTRA_CA_CERTS:-}" ]; then
+    cp "$NODE_EXTRA_CA_CERTS" "$root/etc/network-extra-ca.crt"
+    host_ca=(NODE_EXTRA_CA_CERTS=/etc/network-extra-ca.crt)
+fi
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
@@ -177,7 +185,7 @@ pane_step() {
     tm new-session -d -x 80 -y 25 -s "$name" \
         "$(printf '%q ' chroot "$root" /usr/bin/env -i HOME=/root LOGNAME=root USER=root \
             SHELL=/bin/bash PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            TERM=screen JOBS="${JOBS:-6}" ARGS="${ARGS:-2}" /bin/bash "/tmp/fresh/$name.sh")"
+            TERM=screen JOBS="${JOBS:-6}" ARGS="${ARGS:-2}" "${host_ca[@]}" /bin/bash "/tmp/fresh/$name.sh")"
     tm pipe-pane -t "$name" -o "cat >> $(printf %q "$logs/$name.log")"
     touch "$root/tmp/fresh/$name.go"
     while [ ! -s "$root/tmp/fresh/$name.status" ]; do
