@@ -114,7 +114,7 @@ async function launchPuppeteer(engine, work) {
   }
   options.defaultViewport = { width: 1024, height: 768 };
   options.protocolTimeout = 120000;
-  const browser = await puppeteer.launch(options);
+  let browser = await puppeteer.launch(options);
   const dialogs = [];
   let viewport = { width: 1024, height: 768 };
   let page;
@@ -133,12 +133,17 @@ async function launchPuppeteer(engine, work) {
     engine,
     version: await browser.version(),
     dialogs,
-    // A page from a file after one from the server (or the other way round) gets a tab
-    // of its own: Firefox loads them in processes of their own, and a script sent just
-    // after that switch was seen to get no answer.
+    // A page from a file after one from the server (or the other way round) gets a
+    // browser of its own: Firefox loads them in processes of their own, and a script
+    // sent after that switch, even in a new tab, was seen to get no answer.
     async open(url) {
       const next = new URL(url).protocol;
-      if (scheme && next !== scheme) await newPage();
+      if (scheme && next !== scheme) {
+        page = undefined;
+        await browser.close();
+        browser = await puppeteer.launch(options);
+        await newPage();
+      }
       scheme = next;
       await page.goto(url, { waitUntil: 'load', timeout: 60000 });
     },
