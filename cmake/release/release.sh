@@ -9,30 +9,14 @@
 #                                               compare them byte for byte with dist/
 # Environment: KRELO_RELEASE_TRIPLES (the Linux targets, default all four),
 # KRELO_RELEASE_BUILD (build trees), JOBS, KRELO_MAINTAINER, KRELO_RELEASE_SKIP_TESTS=1.
-set -euo pipefail
-export LC_ALL=C TZ=UTC
-
-KRELO_SOURCE=${KRELO_SOURCE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-export KRELO_SOURCE
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$KRELO_SOURCE"
-KRELO_VERSION=$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-export KRELO_VERSION
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1798156800)
-fi
-export SOURCE_DATE_EPOCH
-# Both absolute, as the Windows and DOS scripts take them.
 DIST=$(realpath -m "${DIST:-$KRELO_SOURCE/dist}")
-KRELO_RELEASE_BUILD=$(realpath -m "${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}")
-export DIST KRELO_RELEASE_BUILD
-JOBS=${JOBS:-$(nproc)}
 triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu armv7-linux-gnueabihf}
-# The project's address and contact (CMakeLists.txt), empty until set for publishing.
-homepage=$(bash cmake/address.sh homepage)
-contact=$(bash cmake/address.sh contact)
 # The packages' version: the project's with its Debian revision (cmake/Packaging.cmake).
 deb_revision=$(sed -n 's/^set(KRELO_DEB_REVISION \([0-9]*\))$/\1/p' cmake/Packaging.cmake)
-[ -n "$deb_revision" ] || { echo "release: no KRELO_DEB_REVISION in cmake/Packaging.cmake" >&2; exit 1; }
+[ -n "$deb_revision" ] || die "no KRELO_DEB_REVISION in cmake/Packaging.cmake"
 skip_tests=${KRELO_RELEASE_SKIP_TESTS:-}
 V=$KRELO_VERSION
 DV=$V-$deb_revision
@@ -40,11 +24,6 @@ R=$KRELO_RELEASE_BUILD
 
 # shellcheck source=deb_contents.sh
 source "$KRELO_SOURCE/cmake/release/deb_contents.sh"
-
-step() { printf '\n== %s\n' "$*"; }
-die() { echo "release: $*" >&2; exit 1; }
-checks=0
-ok() { checks=$((checks + 1)); echo "ok: $*"; }
 
 # ---- Two releases from two folders ----------------------------------------------------
 if [ "${1:-}" = --reproduce ]; then
@@ -73,7 +52,8 @@ if [ "${1:-}" = --reproduce ]; then
     done
     [ "$differ" -eq 0 ] || die "$differ file(s) differ between $DIST and $other/krelo/dist"
     rm -rf "$other"
-    echo "ok: both releases are byte for byte the same"
+    ok "both releases are byte for byte the same"
+    finish
     exit 0
 fi
 
@@ -114,14 +94,6 @@ deb_arch() {
     aarch64-linux-gnu) echo arm64 ;;
     armv7-linux-gnueabihf) echo armhf ;;
     *) die "unknown target $1" ;;
-    esac
-}
-# Binutils that read the target's files.
-tool() {  # triple tool
-    case $1 in
-    aarch64-linux-gnu) echo "aarch64-linux-gnu-$2" ;;
-    armv7-linux-gnueabihf) echo "arm-linux-gnueabihf-$2" ;;
-    *) echo "$2" ;;
     esac
 }
 # What file(1) says of a program of the target.
@@ -211,8 +183,7 @@ pack_tar() {  # folder archive
 # The README of a Linux archive: doc/README.linux.md for this version and target, with
 # the project's address.
 archive_readme() {  # triple
-    sed "s/@KRELO_VERSION@/$V/g; s/@KRELO_TRIPLE@/$1/g" "$src/doc/README.linux.md" |
-        KRELO_SOURCE=$src bash "$src/cmake/address.sh" fill
+    sed "s/@KRELO_VERSION@/$V/g; s/@KRELO_TRIPLE@/$1/g" "$src/doc/README.linux.md" | fill_address
 }
 
 # The texts of an unpacked archive are true of it: every relative link of a Markdown text
@@ -347,16 +318,13 @@ $contents"
         [ "$status" -eq 255 ] || die "$name: under $qemu the fatal report ended with $status"
         ok "$name (unpacked): fatal report 255 under $qemu"
     fi
-    if command -v lintian >/dev/null; then
-        local tags
-        # Only its note on running as root is left out: it is no tag.
-        tags=$(lintian --pedantic -I -E "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!') || true
-        [ -z "$tags" ] || die "lintian on $name:
+    need lintian lintian
+    local tags
+    # Only its note on running as root is left out: it is no tag.
+    tags=$(lintian --pedantic -I -E "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!') || true
+    [ -z "$tags" ] || die "lintian on $name:
 $tags"
-        ok "$name: Architecture $arch, Depends: $(dpkg-deb -f "$deb" Depends); lintian --pedantic -I -E: no tag"
-    else
-        die "lintian is not installed (apt-get install lintian)"
-    fi
+    ok "$name: Architecture $arch, Depends: $(dpkg-deb -f "$deb" Depends); lintian --pedantic -I -E: no tag"
     # Installed and removed for real where that is allowed: the package of this machine.
     if [ "$arch" = "$(dpkg --print-architecture)" ] && [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ]; then
         if dpkg-query -W krelo >/dev/null 2>&1; then
@@ -418,4 +386,4 @@ ok "SHA256SUMS over $(($(wc -l <"$DIST/SHA256SUMS"))) files"
 
 step "dist/"
 (cd "$DIST" && ls -l --time-style=+ | awk 'NR > 1 { printf "%10d  %s\n", $5, $NF }')
-echo "release: $checks checks passed in $SECONDS s"
+finish

@@ -1,0 +1,68 @@
+# Sourced by the release scripts (release.sh, windows.sh, dos.sh, web.sh): what they
+# share. The tree, its version and commit time, the folders, the project's address, the
+# binutils of a target, and one way to report: ok and fail count checks, die ends at once.
+# Each script builds its files in make_* functions and checks them in check_* ones.
+set -euo pipefail
+export LC_ALL=C TZ=UTC
+umask 022
+
+script_name=$(basename "$0")
+die() { echo "$script_name: $*" >&2; exit 1; }
+step() { printf '\n== %s\n' "$*"; }
+checks=0 failures=0
+ok() { checks=$((checks + 1)); echo "ok   $*"; }
+fail() { failures=$((failures + 1)); echo "FAIL $*"; }
+expect() {  # what command...
+    if "${@:2}"; then ok "$1"; else fail "$1"; fi
+}
+# The end of a script: non-zero when a check failed.
+finish() {
+    [ "$failures" -eq 0 ] || die "$failures of $((checks + failures)) checks failed"
+    echo "$script_name: all $checks checks passed in $SECONDS s"
+}
+need() {  # command package
+    command -v "$1" >/dev/null || die "$1 is not installed (apt-get install $2)"
+}
+
+KRELO_SOURCE=${KRELO_SOURCE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+KRELO_VERSION=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' \
+    "$KRELO_SOURCE/CMakeLists.txt")}
+[ -n "$KRELO_VERSION" ] || die "no project(krelo VERSION ...) in $KRELO_SOURCE/CMakeLists.txt"
+# Every date in the files is the commit's; without git, the version's CHANGELOG.md entry's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$KRELO_SOURCE" log -1 --format=%ct 2>/dev/null ||
+        date -u -d "$(sed -n "s/^## \[$KRELO_VERSION\] - \([0-9-]*\)\$/\1/p" "$KRELO_SOURCE/CHANGELOG.md")" +%s)
+fi
+# Absolute, as every script takes them.
+KRELO_RELEASE_BUILD=$(realpath -m "${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}")
+JOBS=${JOBS:-$(nproc)}
+export KRELO_SOURCE KRELO_VERSION SOURCE_DATE_EPOCH KRELO_RELEASE_BUILD JOBS
+# Where bugs go (CMakeLists.txt), empty until set for publishing.
+homepage=$(bash "$KRELO_SOURCE/cmake/address.sh" homepage)
+contact=$(bash "$KRELO_SOURCE/cmake/address.sh" contact)
+fill_address() { bash "$KRELO_SOURCE/cmake/address.sh" fill "$@"; }
+
+# Binutils that read a Linux target's files.
+tool() {  # triple tool
+    case $1 in
+    aarch64-linux-gnu) echo "aarch64-linux-gnu-$2" ;;
+    armv7-linux-gnueabihf) echo "arm-linux-gnueabihf-$2" ;;
+    *) echo "$2" ;;
+    esac
+}
+
+# Texts for DOS and Windows: LF lines made CR LF; checked as printable ASCII, every line
+# ending in CR LF, no CR inside a line, not empty.
+crlf() { sed 's/$/\r/'; }
+crlf_text() {  # file
+    [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1" && ! grep -q $'[^ -~\r]' "$1" &&
+        ! grep -q $'\r.' "$1" && [ "$(tail -c 2 "$1" | od -An -tx1 | xargs)" = "0d 0a" ]
+}
+# The text names the project's address once it is set, "where you got krelo" until then.
+names_address() {  # file
+    if [ -n "$homepage$contact" ]; then
+        grep -qF -- "${homepage:-$contact}" "$1"
+    else
+        grep -q 'where you got krelo' "$1"
+    fi
+}
