@@ -1,6 +1,6 @@
 # Sourced by the release scripts (release.sh, windows.sh, dos.sh, web.sh): what they
 # share. The tree, its version and commit time, the folders, the project's address, the
-# binutils of a target, and one way to report: ok and fail count checks, die ends at once.
+# Linux targets (targets.sh), and one way to report: ok and fail count checks, die ends at once.
 # Each script builds its files in make_* functions and checks them in check_* ones.
 set -euo pipefail
 export LC_ALL=C TZ=UTC
@@ -42,14 +42,8 @@ homepage=$(bash "$KRELO_SOURCE/cmake/address.sh" homepage)
 contact=$(bash "$KRELO_SOURCE/cmake/address.sh" contact)
 fill_address() { bash "$KRELO_SOURCE/cmake/address.sh" fill "$@"; }
 
-# Binutils that read a Linux target's files.
-tool() {  # triple tool
-    case $1 in
-    aarch64-linux-gnu) echo "aarch64-linux-gnu-$2" ;;
-    armv7-linux-gnueabihf) echo "arm-linux-gnueabihf-$2" ;;
-    *) echo "$2" ;;
-    esac
-}
+# shellcheck source=targets.sh
+source "$KRELO_SOURCE/cmake/release/targets.sh"
 
 # Texts for DOS and Windows: LF lines made CR LF; checked as printable ASCII, every line
 # ending in CR LF, no CR inside a line, not empty.

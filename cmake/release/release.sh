@@ -28,26 +28,6 @@ src=$R/src/krelo-$V
 source "$KRELO_SOURCE/cmake/release/deb_contents.sh"
 
 # ---- What every target shares --------------------------------------------------------
-deb_arch() {
-    case $1 in
-    x86_64-linux-gnu) echo amd64 ;;
-    i686-linux-gnu) echo i386 ;;
-    aarch64-linux-gnu) echo arm64 ;;
-    armv7-linux-gnueabihf) echo armhf ;;
-    *) die "unknown target $1" ;;
-    esac
-}
-# What file(1) says of a program of the target.
-machine_of() {
-    case $1 in
-    x86_64-linux-gnu) echo "ELF 64-bit LSB pie executable, x86-64" ;;
-    i686-linux-gnu) echo "ELF 32-bit LSB pie executable, Intel 80386" ;;
-    aarch64-linux-gnu) echo "ELF 64-bit LSB pie executable, ARM aarch64" ;;
-    armv7-linux-gnueabihf) echo "ELF 32-bit LSB pie executable, ARM, EABI5" ;;
-    esac
-}
-foreign() { [ "$1" = aarch64-linux-gnu ] || [ "$1" = armv7-linux-gnueabihf ]; }
-
 # The configure options of one target: toolchain, the target's terminfo, and flags that
 # keep build paths out of the binary. The flags go through CXXFLAGS and LDFLAGS, which
 # CMake adds to the toolchain file's own.
@@ -253,7 +233,7 @@ $listing"
     cmp -s "$R/check/tested" "$x/krelo" || die "$name: the archived binary is not the tested one"
     # Fully static: a static PIE where the C library has one (armhf's has none).
     local kind
-    kind=$(machine_of "$triple")
+    kind=$(target "$triple" file)
     [ "$triple" != armv7-linux-gnueabihf ] || kind=${kind/pie executable/executable}
     file -b "$x/krelo" | grep -q "$kind" || die "$name: $(file -b "$x/krelo")"
     file -b "$x/krelo" | grep -Eq 'static-pie linked|statically linked' || die "$name: $(file -b "$x/krelo")"
@@ -290,13 +270,12 @@ $contents"
     rm -rf "$x"
     dpkg-deb -x "$deb" "$x"
     needed "$x/usr/bin/krelo" | grep 'libtinfo.so.6' >/dev/null || die "$name: libtinfo is not linked dynamically"
-    file -b "$x/usr/bin/krelo" | grep -q "$(machine_of "$triple")" || die "$name: $(file -b "$x/usr/bin/krelo")"
+    file -b "$x/usr/bin/krelo" | grep -q "$(target "$triple" file)" || die "$name: $(file -b "$x/usr/bin/krelo")"
     run_checks "$triple" "$x/usr/bin/krelo" "$name (unpacked)"
     if foreign "$triple" && [ -z "$skip_tests" ]; then
-        local sysroot=/usr/aarch64-linux-gnu qemu=qemu-aarch64-static status=0
-        if [ "$arch" = armhf ]; then
-            sysroot=/usr/arm-linux-gnueabihf qemu=qemu-arm-static
-        fi
+        local sysroot qemu status=0
+        sysroot=$(target "$triple" sysroot)
+        qemu=$(target "$triple" qemu)
         LD_LIBRARY_PATH=${KRELO_CROSS_TINFO:-$R/tinfo-$arch} "$qemu" -L "$sysroot" \
             "$x/usr/bin/krelo" '3.5%' </dev/null >/dev/null 2>&1 || status=$?
         [ "$status" -eq 255 ] || die "$name: under $qemu the fatal report ended with $status"
