@@ -20,6 +20,27 @@ finish() {
     [ "$failures" -eq 0 ] || die "$failures of $((checks + failures)) checks failed"
     echo "$script_name: all $checks checks passed in $SECONDS s"
 }
+# Test scripts side by side: start_script runs one in the background, wait_scripts
+# counts each as a check and shows the log of one that failed.
+started_scripts=()
+start_script() {  # log what command...
+    local log=$1 what=$2
+    "${@:3}" >"$log" 2>&1 &
+    started_scripts+=("$!|$log|$what")
+}
+wait_scripts() {
+    local entry pid log what
+    for entry in "${started_scripts[@]}"; do
+        IFS='|' read -r pid log what <<<"$entry"
+        if wait "$pid"; then
+            ok "$what ($(grep -c '^ok' "$log") checks)"
+        else
+            grep -v '^ok' "$log" | tail -60
+            fail "$what (log: $log)"
+        fi
+    done
+    started_scripts=()
+}
 need() {  # command package
     command -v "$1" >/dev/null || die "$1 is not installed (apt-get install $2)"
 }

@@ -250,7 +250,7 @@ SOURCE/KRELO/SOURCES.ZIP' ]
 
 # The DOSBox scripts on BIN/KRELO.COM from the zip; their model is the host build's core.
 run_dosbox_scripts() {
-    local host=$work/host script log i pids=() scripts=()
+    local host=$work/host script
     if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
         cmake --build "$host" -j "$JOBS" --target krelo krelo_expected_screen krelo_dos; } \
         >"$work/host.log" 2>&1; then
@@ -259,19 +259,11 @@ run_dosbox_scripts() {
         return
     fi
     for script in "$source_root"/tests/e2e/dos_test.sh "$source_root"/tests/e2e/dos_*_test.sh; do
-        log=$work/$(basename "$script" .sh).log
-        TMPDIR=$work/tmp KRELO_COM=$work/check/BIN/KRELO.COM KRELO_ELF=$work/com/KRELO.elf \
-            bash "$script" "$host/krelo" >"$log" 2>&1 &
-        pids+=($!) scripts+=("$log")
+        start_script "$work/$(basename "$script" .sh).log" "$(basename "$script" .sh) on BIN/KRELO.COM" \
+            env TMPDIR="$work/tmp" KRELO_COM="$work/check/BIN/KRELO.COM" KRELO_ELF="$work/com/KRELO.elf" \
+            bash "$script" "$host/krelo"
     done
-    for i in "${!pids[@]}"; do
-        if wait "${pids[$i]}"; then
-            ok "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
-        else
-            cat "${scripts[$i]}"
-            fail "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
-        fi
-    done
+    wait_scripts
 }
 
 # ---- The run ----------------------------------------------------------------------------

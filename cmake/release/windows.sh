@@ -220,23 +220,16 @@ check_zip() {  # arch
 
 # The Wine scripts on the exe from the zip, side by side; the host tree gives the model.
 run_wine_scripts() {  # arch
-    local arch=$1 script pids=()
-    local logs=$top/wine-$arch
+    local arch=$1 script logs=$top/wine-$1
     rm -rf "$logs"
     mkdir -p "$logs"
     for script in windows_test windows_streams_test windows_explorer_test; do
-        KRELO_EXE=$top/check-$arch/krelo-$version-$arch-windows/krelo.exe KRELO_EXE_SYMBOLS=$top/$arch/krelo.exe \
-            bash "$source/tests/e2e/$script.sh" "$top/host/krelo" >"$logs/$script.log" 2>&1 &
-        pids+=("$!:$script")
+        start_script "$logs/$script.log" "$arch $script under Wine" \
+            env KRELO_EXE="$top/check-$arch/krelo-$version-$arch-windows/krelo.exe" \
+            KRELO_EXE_SYMBOLS="$top/$arch/krelo.exe" \
+            bash "$source/tests/e2e/$script.sh" "$top/host/krelo"
     done
-    for entry in "${pids[@]}"; do
-        if wait "${entry%%:*}"; then
-            ok "$arch ${entry#*:} under Wine ($(grep -c '^ok' "$logs/${entry#*:}.log") checks)"
-        else
-            fail "$arch ${entry#*:} under Wine:"
-            grep -v '^ok' "$logs/${entry#*:}.log" | head -40
-        fi
-    done
+    wait_scripts
 }
 
 # Wine runs 32-bit programs only with its 32-bit half (Debian's wine32, i386).
