@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the release scripts (release.sh, windows.sh, dos.sh, web.sh): what they
 # share. The tree, its version and commit time, the folders, the project's address, the
 # Linux targets (targets.sh), and one way to report: ok and fail count checks, die ends at once.
@@ -18,7 +19,7 @@ expect() {  # what command...
 # The end of a script: non-zero when a check failed.
 finish() {
     [ "$failures" -eq 0 ] || die "$failures of $((checks + failures)) checks failed"
-    echo "$script_name: all $checks checks passed in $SECONDS s"
+    echo "$script_name: every check passed ($checks) in $SECONDS s"
 }
 # Test scripts side by side: start_script runs one in the background, wait_scripts
 # counts each as a check and shows the log of one that failed.

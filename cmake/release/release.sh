@@ -11,7 +11,7 @@
 # KRELO_RELEASE_BUILD (build trees), JOBS, KRELO_MAINTAINER, KRELO_RELEASE_SKIP_TESTS=1.
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-cd "$KRELO_SOURCE"
+cd "$KRELO_SOURCE" || die "no $KRELO_SOURCE"
 DIST=$(realpath -m "${DIST:-$KRELO_SOURCE/dist}")
 triples=${KRELO_RELEASE_TRIPLES:-x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu armv7-linux-gnueabihf}
 # The packages' version: the project's with its Debian revision (cmake/Packaging.cmake).

@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the release scripts and by their check scripts (check-static.sh,
 # test-foreign.sh): the Linux targets as each tool names them.
 #   target TRIPLE FIELD   arch (Debian's), machine (ELF e_machine), qemu (the static
 #                         qemu-user that runs it here, empty for a native one), sysroot
 #                         (its libraries for qemu -L), prefix (of its binutils), file
 #                         (what file(1) says of a dynamic program of it)
+# shellcheck disable=SC2034  # the fields are read by name
 target() {
     local arch machine file qemu='' sysroot='' prefix=''
     case $1 in
