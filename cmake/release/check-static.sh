@@ -13,15 +13,14 @@ set -euo pipefail
 usage="usage: $0 <x86_64-linux-gnu|i686-linux-gnu|aarch64-linux-gnu|armv7-linux-gnueabihf> <path/to/krelo>"
 triple=${1:?$usage}
 binary=$(realpath "${2:?$usage}")
-qemu='' bullseye=''
-case $triple in
-x86_64-linux-gnu) machine=62 bullseye=amd64 ;;
-i686-linux-gnu) machine=3 bullseye=i386 ;;
-aarch64-linux-gnu) machine=183 qemu=qemu-aarch64-static ;;
-armv7-linux-gnueabihf) machine=40 qemu=qemu-arm-static ;;
-*) echo "$usage" >&2; exit 2 ;;
-esac
 KRELO_SOURCE=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
+# shellcheck source=targets.sh
+source "$KRELO_SOURCE/cmake/release/targets.sh"
+machine=$(target "$triple" machine) || { echo "$usage" >&2; exit 2; }
+qemu=$(target "$triple" qemu)
+# Debian 11 for the targets debootstrap makes here.
+bullseye=''
+foreign "$triple" || bullseye=$(target "$triple" arch)
 tools=${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}/check-static
 say() { echo "check-static.sh $triple: $*"; }
 

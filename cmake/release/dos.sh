@@ -12,44 +12,30 @@
 # the LSM's fields, KRELO.COM rebuilt from SOURCES.ZIP in another folder to the same bytes,
 # and the DOSBox scripts run on BIN/KRELO.COM. Exits non-zero when any check fails.
 #   bash cmake/release/dos.sh DIST
-set -euo pipefail
-
 dist=${1:?usage: dos.sh DIST}
-source_root=${KRELO_SOURCE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' \
-    "$source_root/CMakeLists.txt")}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$source_root" log -1 --format=%ct 2>/dev/null || echo 1767225600)
-fi
-export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
-umask 022
-[ -n "$version" ] || { echo "dos.sh: no version in $source_root/CMakeLists.txt" >&2; exit 1; }
-
-work=${KRELO_RELEASE_BUILD:-$source_root/build-release}/dos
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source_root=$KRELO_SOURCE
+version=$KRELO_VERSION
+work=$KRELO_RELEASE_BUILD/dos
 name=krelo-$version-dos
-zip_file=$dist/$name.zip
 mkdir -p "$dist"
 dist=$(cd "$dist" && pwd)
 zip_file=$dist/$name.zip
-# A fresh build each time: the sources are listed from what it read.
-rm -rf "$work/com" "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
-mkdir -p "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+package=$work/package
+entered_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 
-failures=0
-fail() {
-    echo "FAIL dos.sh: $*" >&2
-    failures=$((failures + 1))
+# ---- Building ---------------------------------------------------------------------------
+
+# A fresh build each time: the sources are listed from what it read.
+build_com() {
+    rm -rf "$work/com" "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+    mkdir -p "$work/package" "$work/check" "$work/rebuild" "$work/tmp"
+    make -s -f "$source_root/src/console/dos/dos.mk" OUT="$work/com" WERROR=1 "$work/com/KRELO.COM"
 }
 
-# ---- Build ------------------------------------------------------------------------------
-
-make -s -f "$source_root/src/console/dos/dos.mk" OUT="$work/com" WERROR=1 "$work/com/KRELO.COM"
-
-# Text for DOS: LF lines become CR LF.
-dos_text() { sed 's/$/\r/'; }
-
 # Every file name in a zip, in order; fixed times and modes, no extra fields.
-make_zip() {  # zip-file folder
+zip_folder() {  # zip-file folder
     local file=$1 folder=$2
     find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     find "$folder" -type f -exec chmod 644 {} +
@@ -57,38 +43,33 @@ make_zip() {  # zip-file folder
     (cd "$folder" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D "$file" -@)
 }
 
-package=$work/package
-mkdir -p "$package/APPINFO" "$package/BIN" "$package/DOC/KRELO" "$package/SOURCE/KRELO"
-cp "$work/com/KRELO.COM" "$package/BIN/KRELO.COM"
-
 # The sources are what the build read: a file per object, and every header that the
 # dependency files name.
-sources=$work/sources
-rm -rf "$sources"
-mkdir -p "$sources"
-{
-    (cd "$work/com/obj" && find . -name '*.o' | sed 's|^\./||; s|\.o$||')
-    find "$work/com/obj" -name '*.d' -exec cat {} + |
-        tr -s ' \\' '\n' | sed 's/:$//' | grep -v '\.o$' | sed -n "s|^$source_root/||p"
-    echo src/console/dos/dos.mk
-    echo src/console/dos/com.ld
-} | sort -u | while IFS= read -r path; do
-    [ -f "$source_root/$path" ] || continue
-    mkdir -p "$sources/$(dirname "$path")"
-    cp "$source_root/$path" "$sources/$path"
-done
-cp "$source_root/LICENSE" "$sources/LICENSE"
-make_zip "$package/SOURCE/KRELO/SOURCES.ZIP" "$sources"
+make_sources() {  # folder
+    local sources=$1
+    rm -rf "$sources"
+    mkdir -p "$sources"
+    {
+        (cd "$work/com/obj" && find . -name '*.o' | sed 's|^\./||; s|\.o$||')
+        find "$work/com/obj" -name '*.d' -exec cat {} + |
+            tr -s ' \\' '\n' | sed 's/:$//' | grep -v '\.o$' | sed -n "s|^$source_root/||p"
+        echo src/console/dos/dos.mk
+        echo src/console/dos/com.ld
+    } | sort -u | while IFS= read -r path; do
+        [ -f "$source_root/$path" ] || continue
+        mkdir -p "$sources/$(dirname "$path")"
+        cp "$source_root/$path" "$sources/$path"
+    done
+    cp "$source_root/LICENSE" "$sources/LICENSE"
+}
 
-# The licence: the repository's own.
-dos_text <"$source_root/LICENSE" >"$package/DOC/KRELO/LICENSE.TXT"
-
-# The memory it needs: the segment up to the top of its stack, from the linked image.
-stack_top=$(nm "$work/com/KRELO.elf" | awk '$3 == "stackTop" { print $1 }')
-memory_kib=$(((0x$stack_top + 1023) / 1024))
-com_size=$(stat -c %s "$work/com/KRELO.COM")
-
-dos_text >"$package/DOC/KRELO/README.TXT" <<EOF
+readme_text() {
+    # The memory it needs: the segment up to the top of its stack, from the linked image.
+    local stack_top memory_kib com_size
+    stack_top=$(nm "$work/com/KRELO.elf" | awk '$3 == "stackTop" { print $1 }')
+    memory_kib=$(((0x$stack_top + 1023) / 1024))
+    com_size=$(stat -c %s "$work/com/KRELO.COM")
+    crlf <<EOF
 krelo $version for DOS
 $(printf '%*s' $((${#version} + 14)) '' | tr ' ' '=')
 
@@ -177,15 +158,10 @@ expected and what happened, and give the report itself (KRELO 5 > REPORT.TXT).
 krelo is free software under the MIT licence, copyright (c) 2026 The krelo
 developers.
 EOF
-KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" fill "$package/DOC/KRELO/README.TXT" \
-    "$work/tmp/README.TXT"
-mv "$work/tmp/README.TXT" "$package/DOC/KRELO/README.TXT"
+}
 
-entered_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
-# The project's address, the one of CMakeLists.txt; until it is set, no site is named.
-homepage=$(KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" homepage)
-contact=$(KRELO_SOURCE=$source_root bash "$source_root/cmake/address.sh" contact)
-dos_text >"$package/APPINFO/KRELO.LSM" <<EOF
+lsm_text() {
+    crlf <<EOF
 Begin3
 Title:          krelo
 Version:        $version
@@ -200,100 +176,107 @@ Platforms:      DOS 2.0 or later on a 386 or later (FreeDOS, MS-DOS, DOSBox)
 Copying-policy: MIT
 End
 EOF
+}
 
-make_zip "$work/$name.zip" "$package"
-mv "$work/$name.zip" "$zip_file"
+make_zip() {
+    mkdir -p "$package/APPINFO" "$package/BIN" "$package/DOC/KRELO" "$package/SOURCE/KRELO"
+    cp "$work/com/KRELO.COM" "$package/BIN/KRELO.COM"
+    make_sources "$work/sources"
+    zip_folder "$package/SOURCE/KRELO/SOURCES.ZIP" "$work/sources"
+    # The licence: the repository's own.
+    crlf <"$source_root/LICENSE" >"$package/DOC/KRELO/LICENSE.TXT"
+    readme_text | fill_address >"$package/DOC/KRELO/README.TXT"
+    lsm_text >"$package/APPINFO/KRELO.LSM"
+    zip_folder "$work/$name.zip" "$package"
+    mv "$work/$name.zip" "$zip_file"
+}
 
 # ---- Checks, on the files taken from the zip ---------------------------------------------
 
-check=$work/check
-unzip -q -o "$zip_file" -d "$check"
-
-expected_files='APPINFO/KRELO.LSM
+check_zip() {
+    local check=$work/check path text field
+    unzip -q -o "$zip_file" -d "$check"
+    local listing
+    listing=$(unzip -Z1 "$zip_file")
+    expect "the zip holds APPINFO/KRELO.LSM BIN/KRELO.COM DOC/KRELO/{LICENSE,README}.TXT SOURCE/KRELO/SOURCES.ZIP (it holds $(tr '\n' ' ' <<<"$listing"))" \
+        [ "$listing" = 'APPINFO/KRELO.LSM
 BIN/KRELO.COM
 DOC/KRELO/LICENSE.TXT
 DOC/KRELO/README.TXT
-SOURCE/KRELO/SOURCES.ZIP'
-listing=$(unzip -Z1 "$zip_file")
-[ "$listing" = "$expected_files" ] || fail "the zip holds $(tr '\n' ' ' <<<"$listing")"
+SOURCE/KRELO/SOURCES.ZIP' ]
+    # 8.3: up to eight characters, a dot and up to three, in capitals, for every part of a path.
+    local long
+    long=$(tr '/' '\n' <<<"$listing" | grep -vE '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$' || true)
+    expect "every name in the zip is an 8.3 name${long:+ (not: $long)}" [ -z "$long" ]
 
-# 8.3: up to eight characters, a dot and up to three, in capitals, for every part of a path.
-while IFS= read -r path; do
-    tr '/' '\n' <<<"$path" | grep -qvE '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$' &&
-        fail "$path is not an 8.3 name"
-done <<<"$listing"
+    for text in APPINFO/KRELO.LSM DOC/KRELO/README.TXT DOC/KRELO/LICENSE.TXT; do
+        expect "$text is printable ASCII with CR LF line ends" crlf_text "$check/$text"
+    done
+    expect "LICENSE.TXT has the copyright line" \
+        grep -q '^Copyright (c) 2026 The krelo developers'$'\r''$' "$check/DOC/KRELO/LICENSE.TXT"
 
-for text in APPINFO/KRELO.LSM DOC/KRELO/README.TXT DOC/KRELO/LICENSE.TXT; do
-    file=$check/$text
-    [ -s "$file" ] || { fail "$text is empty or missing"; continue; }
-    LC_ALL=C grep -q '[^ -~'$'\r'']' "$file" && fail "$text holds bytes that are not printable ASCII"
-    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"
-    [ "$(tail -c 2 "$file" | od -An -tx1 | xargs)" = "0d 0a" ] || fail "$text does not end with CR LF"
-    LC_ALL=C grep -q $'\r'. "$file" && fail "$text has a CR inside a line"
-done
-grep -q '^Copyright (c) 2026 The krelo developers'$'\r''$' "$check/DOC/KRELO/LICENSE.TXT" ||
-    fail "LICENSE.TXT lacks the copyright line"
+    local lsm missing=""
+    lsm=$(tr -d '\r' <"$check/APPINFO/KRELO.LSM")
+    expect "KRELO.LSM begins with Begin3 and ends with End" \
+        [ "$(head -n 1 <<<"$lsm") $(tail -n 1 <<<"$lsm")" = "Begin3 End" ]
+    for field in Title Version Entered-date Description Keywords Author Maintained-by Primary-site \
+        Platforms Copying-policy; do
+        [ "$(grep -c "^$field: *[^ ]" <<<"$lsm")" = 1 ] || missing+=" $field"
+    done
+    expect "KRELO.LSM has each field once with a value${missing:+ (not:$missing)}" [ -z "$missing" ]
+    expect "KRELO.LSM: Version $version" grep -qx "Version: *$version" <<<"$lsm"
+    expect "KRELO.LSM: Entered-date $entered_date" grep -qx "Entered-date: *$entered_date" <<<"$lsm"
+    expect "KRELO.LSM: Primary-site ${homepage:-where you got krelo}" \
+        grep -qx "Primary-site: *${homepage:-where you got krelo}" <<<"$lsm"
+    expect "README.TXT says where bugs go" names_address "$check/DOC/KRELO/README.TXT"
+    expect "README.TXT says how FreeDOS installs it" \
+        grep -q 'FDINST INSTALL KRELO.ZIP' "$check/DOC/KRELO/README.TXT"
 
-lsm=$(tr -d '\r' <"$check/APPINFO/KRELO.LSM")
-[ "$(head -n 1 <<<"$lsm")" = Begin3 ] || fail "KRELO.LSM does not begin with Begin3"
-[ "$(tail -n 1 <<<"$lsm")" = End ] || fail "KRELO.LSM does not end with End"
-for field in Title Version Entered-date Description Keywords Author Maintained-by Primary-site \
-    Platforms Copying-policy; do
-    [ "$(grep -c "^$field: *[^ ]" <<<"$lsm")" = 1 ] || fail "KRELO.LSM: no single $field with a value"
-done
-grep -qx "Version: *$version" <<<"$lsm" || fail "KRELO.LSM: the version is not $version"
-grep -qx "Entered-date: *$entered_date" <<<"$lsm" || fail "KRELO.LSM: the date is not $entered_date"
-grep -qx "Primary-site: *${homepage:-where you got krelo}" <<<"$lsm" ||
-    fail "KRELO.LSM: Primary-site is not the project's address (${homepage:-unset})"
-readme_dos=$(tr -d '\r' <"$check/DOC/KRELO/README.TXT")
-if [ -n "$homepage$contact" ]; then
-    grep -qF -- "${homepage:-$contact}" <<<"$readme_dos" || fail "README.TXT does not name the project's address"
-else
-    grep -q 'where you got krelo' <<<"$readme_dos" || fail "README.TXT does not say bugs go where you got krelo"
-fi
-grep -q 'FDINST INSTALL KRELO.ZIP' <<<"$readme_dos" || fail "README.TXT does not say how FreeDOS installs it"
-
-# The sources are complete: another folder builds the same KRELO.COM from them alone.
-rebuild=$work/rebuild
-unzip -q -o "$check/SOURCE/KRELO/SOURCES.ZIP" -d "$rebuild/src"
-strays=$(unzip -Z1 "$check/SOURCE/KRELO/SOURCES.ZIP" | grep -vE '^(src/.*\.(cpp|h|S|ld|mk)|LICENSE)$' || true)
-[ -z "$strays" ] || fail "SOURCES.ZIP holds files that are not sources: $(tr '\n' ' ' <<<"$strays")"
-# The command README.TXT gives.
-if (cd "$rebuild/src" && make -s -f src/console/dos/dos.mk OUT=out WERROR=1 out/KRELO.COM) \
-    >"$rebuild/make.log" 2>&1; then
-    cmp -s "$rebuild/src/out/KRELO.COM" "$check/BIN/KRELO.COM" ||
-        fail "KRELO.COM built from SOURCES.ZIP differs from BIN/KRELO.COM"
-else
-    cat "$rebuild/make.log" >&2
-    fail "KRELO.COM does not build from SOURCES.ZIP"
-fi
+    # The sources are complete: another folder builds the same KRELO.COM from them alone.
+    local rebuild=$work/rebuild strays
+    unzip -q -o "$check/SOURCE/KRELO/SOURCES.ZIP" -d "$rebuild/src"
+    strays=$(unzip -Z1 "$check/SOURCE/KRELO/SOURCES.ZIP" | grep -vE '^(src/.*\.(cpp|h|S|ld|mk)|LICENSE)$' || true)
+    expect "SOURCES.ZIP holds sources only${strays:+ (not: $(tr '\n' ' ' <<<"$strays"))}" [ -z "$strays" ]
+    # The command README.TXT gives.
+    if (cd "$rebuild/src" && make -s -f src/console/dos/dos.mk OUT=out WERROR=1 out/KRELO.COM) \
+        >"$rebuild/make.log" 2>&1; then
+        expect "KRELO.COM built from SOURCES.ZIP is BIN/KRELO.COM" \
+            cmp -s "$rebuild/src/out/KRELO.COM" "$check/BIN/KRELO.COM"
+    else
+        cat "$rebuild/make.log"
+        fail "KRELO.COM does not build from SOURCES.ZIP"
+    fi
+}
 
 # The DOSBox scripts on BIN/KRELO.COM from the zip; their model is the host build's core.
-# A release made again only to compare its bytes (KRELO_RELEASE_SKIP_TESTS=1) leaves them out.
-if [ -z "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
-    host=$work/host
+run_dosbox_scripts() {
+    local host=$work/host script
     if ! { cmake -S "$source_root" -B "$host" -DKRELO_WERROR=ON &&
-        cmake --build "$host" -j "${JOBS:-$(nproc)}" --target krelo krelo_expected_screen krelo_dos; } \
+        cmake --build "$host" -j "$JOBS" --target krelo krelo_expected_screen krelo_dos; } \
         >"$work/host.log" 2>&1; then
-        cat "$work/host.log" >&2
+        cat "$work/host.log"
         fail "the host build for the model"
+        return
     fi
-    pids=() scripts=()
     for script in "$source_root"/tests/e2e/dos_test.sh "$source_root"/tests/e2e/dos_*_test.sh; do
-        log=$work/$(basename "$script" .sh).log
-        TMPDIR=$work/tmp KRELO_COM=$check/BIN/KRELO.COM KRELO_ELF=$work/com/KRELO.elf \
-            bash "$script" "$host/krelo" >"$log" 2>&1 &
-        pids+=($!) scripts+=("$log")
+        start_script "$work/$(basename "$script" .sh).log" "$(basename "$script" .sh) on BIN/KRELO.COM" \
+            env TMPDIR="$work/tmp" KRELO_COM="$work/check/BIN/KRELO.COM" KRELO_ELF="$work/com/KRELO.elf" \
+            bash "$script" "$host/krelo"
     done
-    for i in "${!pids[@]}"; do
-        if wait "${pids[$i]}"; then
-            echo "ok   $(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
-        else
-            cat "${scripts[$i]}" >&2
-            fail "$(basename "${scripts[$i]}" .log) on BIN/KRELO.COM"
-        fi
-    done
-fi
+    wait_scripts
+}
 
-[ "$failures" -eq 0 ] || { echo "dos.sh: $failures checks failed" >&2; exit 1; }
-echo "$zip_file: $(stat -c %s "$zip_file") bytes, checked"
+# ---- The run ----------------------------------------------------------------------------
+
+step "KRELO.COM ($work)"
+build_com
+make_zip
+check_zip
+# A release made again only to compare its bytes (KRELO_RELEASE_SKIP_TESTS=1) leaves them out.
+if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
+    echo "note: the DOSBox scripts left out (KRELO_RELEASE_SKIP_TESTS)"
+else
+    run_dosbox_scripts
+fi
+echo "$zip_file: $(stat -c %s "$zip_file") bytes"
+finish

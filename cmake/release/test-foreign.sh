@@ -10,12 +10,14 @@ set -euo pipefail
 usage="usage: $0 <aarch64-linux-gnu|armv7-linux-gnueabihf> <path/to/krelo>"
 triple=${1:?$usage}
 binary=$(realpath "${2:?$usage}")
-case $triple in
-aarch64-linux-gnu) qemu=qemu-aarch64-static sysroot=/usr/aarch64-linux-gnu arch=arm64 machine=183 ;;
-armv7-linux-gnueabihf) qemu=qemu-arm-static sysroot=/usr/arm-linux-gnueabihf arch=armhf machine=40 ;;
-*) echo "$usage" >&2; exit 2 ;;
-esac
 KRELO_SOURCE=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
+# shellcheck source=targets.sh
+source "$KRELO_SOURCE/cmake/release/targets.sh"
+foreign "$triple" 2>/dev/null || { echo "$usage" >&2; exit 2; }
+qemu=$(target "$triple" qemu)
+sysroot=$(target "$triple" sysroot)
+arch=$(target "$triple" arch)
+machine=$(target "$triple" machine)
 tools=${KRELO_RELEASE_BUILD:-$KRELO_SOURCE/build-release}/test-foreign-$triple
 
 say() { echo "test-foreign.sh $triple: $*"; }

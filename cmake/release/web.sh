@@ -5,39 +5,21 @@
 # address of anything outside the page, and the page from the zip in headless Chromium.
 # Two runs of one commit give the same bytes. Exits non-zero on any failed check.
 #   bash cmake/release/web.sh DIST
-set -euo pipefail
-
 [ $# -eq 1 ] || { echo "usage: web.sh DIST" >&2; exit 2; }
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mkdir -p "$1"
 dist=$(cd "$1" && pwd)
-source=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
-version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1767225600)
-fi
-export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
-umask 022
-top=${KRELO_RELEASE_BUILD:-$source/build-release}/web
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+source=$KRELO_SOURCE
+version=$KRELO_VERSION
+top=$KRELO_RELEASE_BUILD/web
 toolchain=${KRELO_EMSCRIPTEN_TOOLCHAIN:-/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake}
-[ -n "$version" ] || { echo "web.sh: no version in $source/CMakeLists.txt" >&2; exit 1; }
-[ -f "$toolchain" ] || { echo "web.sh: no $toolchain (apt-get install emscripten)" >&2; exit 1; }
+[ -f "$toolchain" ] || die "no $toolchain (apt-get install emscripten)"
 # emcc's tools are node scripts that need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+name=krelo-$version-web
+zip=$dist/$name.zip
 
-failures=0
-ok() { echo "ok   $*"; }
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-expect() {  # what command...
-    if "${@:2}"; then ok "$1"; else fail "$1"; fi
-}
-crlf() { sed 's/$/\r/'; }
-crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
-ascii_only() { ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$1"; }
-text_ok() { crlf_only "$1" && ascii_only "$1"; }
 # No address of another file or site: the page loads nothing.
 self_contained() { ! grep -Eqi '(https?:|src="[^d"]|href="[^d#"])' "$1"; }
 no_build_path() { ! grep -qF -e "$source" -e "$top" "$1"; }
@@ -95,57 +77,70 @@ EOF
 
 # ---- Building ---------------------------------------------------------------------------
 
-started=$(date +%s)
-echo "== krelo.html ($top/build)"
-rm -rf "$top"
-mkdir -p "$top"
-cmake -S "$source" -B "$top/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKRELO_TESTS=OFF \
-    -DKRELO_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$source=. -ffile-prefix-map=$top=." \
-    >"$top/configure.log" 2>&1 || { cat "$top/configure.log"; exit 1; }
-cmake --build "$top/build" -j "$jobs" --target krelo_page >"$top/build.log" 2>&1 ||
-    { tail -40 "$top/build.log"; exit 1; }
+build_page() {
+    rm -rf "$top"
+    mkdir -p "$top"
+    cmake -S "$source" -B "$top/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKRELO_TESTS=OFF \
+        -DKRELO_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$source=. -ffile-prefix-map=$top=." \
+        >"$top/configure.log" 2>&1 || { cat "$top/configure.log"; die "configure $top/build"; }
+    cmake --build "$top/build" -j "$JOBS" --target krelo_page >"$top/build.log" 2>&1 ||
+        { tail -40 "$top/build.log"; die "build $top/build"; }
+}
 
-name=krelo-$version-web
-zip=$dist/$name.zip
-stage=$top/stage/$name
-mkdir -p "$stage"
-cp "$top/build/krelo.html" "$stage/krelo.html"
-readme_text | crlf >"$stage/README.txt"
-crlf <"$source/LICENSE" >"$stage/LICENSE.txt"
-find "$top/stage" -type f -exec chmod 644 {} +
-find "$top/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-rm -f "$zip"
-(cd "$top/stage" && zip -X -D -q "$zip" "$name/krelo.html" "$name/README.txt" "$name/LICENSE.txt")
+make_zip() {
+    local stage=$top/stage/$name
+    mkdir -p "$stage"
+    cp "$top/build/krelo.html" "$stage/krelo.html"
+    readme_text | crlf >"$stage/README.txt"
+    crlf <"$source/LICENSE" >"$stage/LICENSE.txt"
+    find "$top/stage" -type f -exec chmod 644 {} +
+    find "$top/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    rm -f "$zip"
+    (cd "$top/stage" && zip -X -D -q "$zip" "$name/krelo.html" "$name/README.txt" "$name/LICENSE.txt")
+}
 
 # ---- Checks of what the zip holds -------------------------------------------------------
 
-out=$top/check
-mkdir -p "$out"
-names=$(unzip -Z1 "$zip" | tr '\n' ' ')
-expect "the zip holds $name/ with krelo.html README.txt LICENSE.txt (it holds: $names)" \
-    [ "$names" = "$name/krelo.html $name/README.txt $name/LICENSE.txt " ]
-unzip -q "$zip" -d "$out"
-page=$out/$name/krelo.html
-expect "krelo.html is the build's page" cmp -s "$page" "$top/build/krelo.html"
-for text in README.txt LICENSE.txt; do
-    expect "$text is ASCII with CR LF line ends" text_ok "$out/$name/$text"
-done
-expect "LICENSE.txt is the MIT text with its copyright line" \
-    grep -q $'^Copyright (c) 2026 The krelo developers\r$' "$out/$name/LICENSE.txt"
-expect "krelo.html names no address outside itself" self_contained "$page"
-expect "krelo.html holds no build path" no_build_path "$page"
-echo "krelo.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
+check_zip() {
+    local out=$top/check names text
+    mkdir -p "$out"
+    names=$(unzip -Z1 "$zip" | tr '\n' ' ')
+    expect "the zip holds $name/ with krelo.html README.txt LICENSE.txt (it holds: $names)" \
+        [ "$names" = "$name/krelo.html $name/README.txt $name/LICENSE.txt " ]
+    unzip -q "$zip" -d "$out"
+    page=$out/$name/krelo.html
+    expect "krelo.html is the build's page" cmp -s "$page" "$top/build/krelo.html"
+    for text in README.txt LICENSE.txt; do
+        expect "$text is printable ASCII with CR LF line ends" crlf_text "$out/$name/$text"
+    done
+    expect "LICENSE.txt is the MIT text with its copyright line" \
+        grep -q $'^Copyright (c) 2026 The krelo developers\r$' "$out/$name/LICENSE.txt"
+    expect "krelo.html names no address outside itself" self_contained "$page"
+    expect "krelo.html holds no build path" no_build_path "$page"
+    echo "krelo.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
+}
 
-if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
-    echo "note: the browser check left out (KRELO_RELEASE_SKIP_TESTS)"
-elif ! command -v chromium >/dev/null; then
-    fail "chromium is not installed: the page was not run (apt-get install chromium)"
-else
+# The page from the zip in a browser: a run and the fatal report.
+run_page() {
+    if ! command -v chromium >/dev/null; then
+        fail "chromium is not installed: the page was not run (apt-get install chromium)"
+        return
+    fi
     expect "krelo.html from the zip in headless Chromium: a run (0), the fatal report (255)" \
         node "$source/cmake/release/web_check.mjs" "$page"
+}
+
+# ---- The run ----------------------------------------------------------------------------
+
+step "krelo.html ($top/build)"
+build_page
+make_zip
+check_zip
+if [ -n "${KRELO_RELEASE_SKIP_TESTS:-}" ]; then
+    echo "note: the browser check left out (KRELO_RELEASE_SKIP_TESTS)"
+else
+    run_page
 fi
 ls -l "$zip"
-echo "web.sh: $(($(date +%s) - started)) s"
-[ "$failures" -eq 0 ] || { echo "web.sh: $failures check(s) failed"; exit 1; }
-echo "web.sh: all checks passed"
+finish

@@ -6,44 +6,23 @@
 # krelo.exe (on the i686 one too where Wine runs 32-bit programs). Two runs of one commit
 # give the same bytes. Exits non-zero on any failed check.
 #   bash cmake/release/windows.sh DIST
-set -euo pipefail
-
 [ $# -eq 1 ] || { echo "usage: windows.sh DIST" >&2; exit 2; }
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mkdir -p "$1"
 dist=$(cd "$1" && pwd)
-source=${KRELO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
-version=${KRELO_VERSION:-$(sed -n 's/^project(krelo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1767225600)
-fi
-export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
-top=${KRELO_RELEASE_BUILD:-$source/build-release}/windows
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-[ -n "$version" ] || { echo "windows.sh: no version in $source/CMakeLists.txt" >&2; exit 1; }
-
-failures=0
-ok() { echo "ok   $*"; }
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-step() { echo "== $*"; }
-# ok or fail by a command's status.
-expect() {  # what command...
-    if "${@:2}"; then ok "$1"; else fail "$1"; fi
-}
+source=$KRELO_SOURCE
+version=$KRELO_VERSION
+top=$KRELO_RELEASE_BUILD/windows
+jobs=$JOBS
 has() { grep -q -- "$1" <<<"$2"; }  # pattern text
 not_has() { ! grep -qi -- "$1" <<<"$2"; }
-# Not empty, and every line ends in CR LF.
-crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1"; }
-# Nothing but printable ASCII and the CR LF line ends.
-ascii_only() { ! LC_ALL=C grep -q $'[^ -~\r]' "$1"; }
 
 # ---- The texts --------------------------------------------------------------------------
 
 # The licence is the repository's.
 licence_text() {
-    [ -f "$source/LICENSE" ] || { echo "windows.sh: no $source/LICENSE" >&2; exit 1; }
+    [ -f "$source/LICENSE" ] || die "no $source/LICENSE"
     cat "$source/LICENSE"
 }
 
@@ -129,8 +108,6 @@ MIT; see LICENSE.txt. Copyright (c) 2026 The krelo developers.
 EOF
 }
 
-crlf() { sed 's/$/\r/'; }
-
 # ---- Building ---------------------------------------------------------------------------
 
 # krelo.exe for one target; the unstripped image stays in its tree, for its symbols.
@@ -157,8 +134,7 @@ make_zip() {  # arch bits
     rm -rf "$stage"
     mkdir -p "$stage/$name"
     strip_exe "$arch" "$top/$arch/krelo.exe" "$stage/$name/krelo.exe"
-    readme_text "$2" | KRELO_SOURCE=$source bash "$source/cmake/address.sh" fill | crlf \
-        >"$stage/$name/README.txt"
+    readme_text "$2" | fill_address | crlf >"$stage/$name/README.txt"
     licence_text | crlf >"$stage/$name/LICENSE.txt"
     chmod 755 "$stage/$name" "$stage/$name/krelo.exe"
     chmod 644 "$stage/$name/README.txt" "$stage/$name/LICENSE.txt"
@@ -234,40 +210,26 @@ check_zip() {  # arch
     # the licence's copyright line, the place for bug reports.
     local text
     for text in README.txt LICENSE.txt; do
-        expect "$arch $text has CR LF line ends" crlf_only "$out/$name/$text"
-        expect "$arch $text is printable ASCII" ascii_only "$out/$name/$text"
+        expect "$arch $text is printable ASCII with CR LF line ends" crlf_text "$out/$name/$text"
     done
     expect "$arch LICENSE.txt is the MIT text with its copyright line" \
         has $'^Copyright (c) 2026 The krelo developers\r$' "$(grep -a '^MIT License' -A 2 "$out/$name/LICENSE.txt")"
-    local homepage contact
-    homepage=$(KRELO_SOURCE=$source bash "$source/cmake/address.sh" homepage)
-    contact=$(KRELO_SOURCE=$source bash "$source/cmake/address.sh" contact)
-    if [ -n "$homepage$contact" ]; then
-        expect "$arch README.txt names the project's address" grep -qF -- "${homepage:-$contact}" "$out/$name/README.txt"
-    else
-        expect "$arch README.txt says bugs go where you got krelo" grep -q 'where you got krelo' "$out/$name/README.txt"
-    fi
+    expect "$arch README.txt says where bugs go (${homepage:-${contact:-where you got krelo}})" \
+        names_address "$out/$name/README.txt"
 }
 
 # The Wine scripts on the exe from the zip, side by side; the host tree gives the model.
 run_wine_scripts() {  # arch
-    local arch=$1 script pids=()
-    local logs=$top/wine-$arch
+    local arch=$1 script logs=$top/wine-$1
     rm -rf "$logs"
     mkdir -p "$logs"
     for script in windows_test windows_streams_test windows_explorer_test; do
-        KRELO_EXE=$top/check-$arch/krelo-$version-$arch-windows/krelo.exe KRELO_EXE_SYMBOLS=$top/$arch/krelo.exe \
-            bash "$source/tests/e2e/$script.sh" "$top/host/krelo" >"$logs/$script.log" 2>&1 &
-        pids+=("$!:$script")
+        start_script "$logs/$script.log" "$arch $script under Wine" \
+            env KRELO_EXE="$top/check-$arch/krelo-$version-$arch-windows/krelo.exe" \
+            KRELO_EXE_SYMBOLS="$top/$arch/krelo.exe" \
+            bash "$source/tests/e2e/$script.sh" "$top/host/krelo"
     done
-    for entry in "${pids[@]}"; do
-        if wait "${entry%%:*}"; then
-            ok "$arch ${entry#*:} under Wine ($(grep -c '^ok' "$logs/${entry#*:}.log") checks)"
-        else
-            fail "$arch ${entry#*:} under Wine:"
-            grep -v '^ok' "$logs/${entry#*:}.log" | head -40
-        fi
-    done
+    wait_scripts
 }
 
 # Wine runs 32-bit programs only with its 32-bit half (Debian's wine32, i386).
@@ -278,7 +240,6 @@ wine_runs_32_bit() {
 
 # ---- The run ----------------------------------------------------------------------------
 
-started=$(date +%s)
 step "host build for the models ($top/host)"
 cmake -S "$source" -B "$top/host" -DKRELO_TESTS=ON >/dev/null
 cmake --build "$top/host" -j "$jobs" --target krelo krelo_expected_screen >/dev/null
@@ -304,6 +265,4 @@ else
     fi
 fi
 ls -l "$dist"/krelo-"$version"-*-windows.zip
-echo "windows.sh: $(($(date +%s) - started)) s"
-[ "$failures" -eq 0 ] || { echo "windows.sh: $failures check(s) failed"; exit 1; }
-echo "windows.sh: all checks passed"
+finish
