@@ -68,6 +68,14 @@ The run goes on in a tab that is hidden or in the background, but what a
 browser does to the speed of a hidden page is the browser's: keep the tab in
 front while it measures.
 
+Reporting a bug
+---------------
+
+Report it where you got krelo.
+Say which browser and system you used, the address you opened (with its
+query), what you expected and what happened, and give the report itself
+(the Copy button).
+
 Licence
 -------
 
@@ -92,7 +100,7 @@ make_zip() {
     local stage=$top/stage/$name
     mkdir -p "$stage"
     cp "$top/build/krelo.html" "$stage/krelo.html"
-    readme_text | crlf >"$stage/README.txt"
+    readme_text | fill_address | crlf >"$stage/README.txt"
     crlf <"$source/LICENSE" >"$stage/LICENSE.txt"
     find "$top/stage" -type f -exec chmod 644 {} +
     find "$top/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -116,6 +124,8 @@ check_zip() {
     done
     expect "LICENSE.txt is the MIT text with its copyright line" \
         grep -q $'^Copyright (c) 2026 The krelo developers\r$' "$out/$name/LICENSE.txt"
+    expect "README.txt says where bugs go (${homepage:-${contact:-where you got krelo}})" \
+        names_address "$out/$name/README.txt"
     expect "krelo.html names no address outside itself" self_contained "$page"
     expect "krelo.html holds no build path" no_build_path "$page"
     echo "krelo.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
