@@ -115,6 +115,7 @@ async function launchPuppeteer(engine, work) {
   options.defaultViewport = { width: 1024, height: 768 };
   options.protocolTimeout = 120000;
   let browser = await puppeteer.launch(options);
+  const silence = Symbol('no answer');
   const dialogs = [];
   let viewport = { width: 1024, height: 768 };
   let page;
@@ -147,8 +148,23 @@ async function launchPuppeteer(engine, work) {
       scheme = next;
       await page.goto(url, { waitUntil: 'load', timeout: 60000 });
     },
+    // Firefox's WebDriver BiDi now and then leaves a script call unanswered (a known
+    // intermittent of script.callFunction, which has no time-out of its own): a script
+    // with no answer in 15 s is sent again, at most twice, and said so on stderr. The
+    // scripts only read the page or set what setting twice leaves the same.
     async evalJs(body, ...args) {
-      return page.evaluate(`(function () { ${body} }).apply(null, ${JSON.stringify(args)})`);
+      const script = `(function () { ${body} }).apply(null, ${JSON.stringify(args)})`;
+      if (engine !== 'firefox') return page.evaluate(script);
+      for (let sent = 1; ; ++sent) {
+        const call = page.evaluate(script);
+        call.catch(() => {});
+        let timer;
+        const silent = new Promise((resolve) => { timer = setTimeout(resolve, 15000, silence); });
+        const answer = await Promise.race([call, silent]).finally(() => clearTimeout(timer));
+        if (answer !== silence) return answer;
+        if (sent === 3) throw new Error(`firefox: no answer to a script sent ${sent} times`);
+        process.stderr.write('firefox: a script got no answer in 15 s; sent again\n');
+      }
     },
     async key(name) {
       const key = parseKey(name);
