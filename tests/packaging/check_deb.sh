@@ -23,10 +23,12 @@ source "$source_dir/tests/missing_tool.sh"
 source "$source_dir/cmake/release/deb_contents.sh"
 # CPack's Debian generator needs file once dpkg-shlibdeps is there.
 skip_unless "$cmake:cmake" "$cpack:cmake" dpkg dpkg-deb:dpkg gzip setsid:util-linux file
-# The package of a KRELO_STATIC tree (the tarballs' build) embeds libtinfo, which lintian
-# rightly refuses: the packages shipped are of shared trees, and only those go to lintian.
+# lintian judges trees built as the shipped packages are (KRELO_LINTIAN=ON): not the
+# package of a KRELO_STATIC tree (the tarballs' build), which embeds libtinfo, nor that of
+# a sanitized Debug tree, which has no fortified calls.
 static=${KRELO_STATIC:-OFF}
-[ "$static" = ON ] || skip_unless lintian
+lintian_tree=${KRELO_LINTIAN:-ON}
+[ "$lintian_tree" = OFF ] || skip_unless lintian
 
 # shellcheck source=../failures.sh
 source "$source_dir/tests/failures.sh"
@@ -53,7 +55,7 @@ deb=$work/pkg/krelo_${version}_${arch}.deb
 # page shows here.
 same "package contents" "$(deb_contents)" "$(deb_entries "$deb")"
 # Only its note on running as root is left out: it is no tag.
-[ "$static" = ON ] || same "lintian --pedantic -I -E" "" \
+[ "$lintian_tree" = OFF ] || same "lintian --pedantic -I -E" "" \
     "$(lintian --pedantic -I -E "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!')"
 
 same "control fields" "\
