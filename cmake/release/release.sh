@@ -151,13 +151,13 @@ check_source_builds() {
     ok "krelo-$V.tar.gz: make builds krelo without git"
 }
 
-# Tests of the tree: natively the whole suite but the DOS and Windows programs (their
-# own files are tested from their zips) and the set-up check that builds a tree of its
-# own; under the emulator what can run there.
+# Tests of the tree: natively the whole suite but the DOS and Windows programs and the
+# web page (their own files are tested from their zips) and the set-up check that builds
+# a tree of its own; under the emulator what can run there.
 run_tests() {  # triple build-dir
     local triple=$1 dir=$2
     [ -n "$skip_tests" ] && return 0
-    local selection=(-E '^(build\.|e2e\.(dos|windows)_|packaging\.without_gtest$)')
+    local selection=(-E '^(build\.|web\.|e2e\.(dos|windows)_|packaging\.without_gtest$)')
     if foreign "$triple"; then
         selection=(-E "^packaging\\.without_gtest$" -LE native-only)
     fi
