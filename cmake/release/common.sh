@@ -70,6 +70,20 @@ source "$KRELO_SOURCE/cmake/release/targets.sh"
 # Texts for DOS and Windows: LF lines made CR LF; checked as printable ASCII, every line
 # ending in CR LF, no CR inside a line, not empty.
 crlf() { sed 's/$/\r/'; }
+# A zip's README.txt opens alike on every platform: its title, underlined, and what krelo
+# is. The text follows on the next line.
+readme_heading() {  # title
+    cat <<EOF
+$1
+${1//?/=}
+
+krelo gives a rough figure for a machine's effective speed. For each of a
+number of seconds (30 unless you say otherwise) it counts how many times one
+fixed piece of work fits into one second of the clock, shows the counts in a
+coloured full-screen report, and ends with their average. Higher is faster.
+Compare runs on one machine, with and without a program running beside it.
+EOF
+}
 crlf_text() {  # file
     [ -s "$1" ] && ! grep -q $'[^\r]$\\|^$' "$1" && ! grep -q $'[^ -~\r]' "$1" &&
         ! grep -q $'\r.' "$1" && [ "$(tail -c 2 "$1" | od -An -tx1 | xargs)" = "0d 0a" ]

@@ -25,16 +25,8 @@ self_contained() { ! grep -Eqi '(https?:|src="[^d"]|href="[^d#"])' "$1"; }
 no_build_path() { ! grep -qF -e "$source" -e "$top" "$1"; }
 
 readme_text() {
-    local title="krelo $version in a web browser"
     cat <<EOF
-$title
-${title//?/=}
-
-krelo gives a rough figure for a machine's effective speed. For each of a
-number of seconds (30 unless you say otherwise) it counts how many times one
-fixed piece of work fits into one second of the clock, shows the counts in a
-coloured full-screen report, and ends with their average. Higher is faster.
-Compare runs on one machine, with and without a program running beside it.
+$(readme_heading "krelo $version in a web browser")
 
 krelo.html is the whole program: the same program as on Linux, Windows and
 DOS, built as WebAssembly, inside one page. Nothing needs to be installed.

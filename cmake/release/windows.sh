@@ -27,16 +27,8 @@ licence_text() {
 }
 
 readme_text() {  # bits
-    local title="krelo $version for Windows ($1-bit)"
     cat <<EOF
-$title
-${title//?/=}
-
-krelo gives a rough figure for a machine's effective speed. For each of a
-number of seconds (30 unless you say otherwise) it counts how many times one
-fixed piece of work fits into one second of the clock, shows the counts in a
-coloured full-screen report, and ends with their average. Higher is faster.
-Compare runs on one machine, with and without a program running beside it.
+$(readme_heading "krelo $version for Windows ($1-bit)")
 
 It needs Windows 7 or later (Windows 7, 8, 8.1, 10, 11, Server 2008 R2 and
 later): it calls functions that Windows 7 brought, such as
