@@ -146,7 +146,19 @@ async function launchPuppeteer(engine, work) {
         await newPage();
       }
       scheme = next;
-      await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+      if (engine !== 'firefox') return void (await page.goto(url, { waitUntil: 'load', timeout: 60000 }));
+      // Firefox's navigation to a file now and then never reports its end either: once,
+      // in a fresh browser, it is asked again, and said so on stderr.
+      try {
+        await page.goto(url, { waitUntil: 'load', timeout: 30000 });
+      } catch (error) {
+        process.stderr.write(`firefox: loading ${url} did not end (${error.message.split('\n')[0]}); again in a fresh browser\n`);
+        page = undefined;
+        await browser.close().catch(() => {});
+        browser = await puppeteer.launch(options);
+        await newPage();
+        await page.goto(url, { waitUntil: 'load', timeout: 30000 });
+      }
     },
     // Firefox's WebDriver BiDi now and then leaves a script call unanswered (a known
     // intermittent of script.callFunction, which has no time-out of its own): a script

@@ -247,6 +247,9 @@ function startServer(page) {
 
 let httpPage;
 let filePage;
+// Firefox opens a file in each engine's file case (run3_file) only: its navigations to
+// files are the ones that hang now and then.
+const pageFor = () => (browser.engine === 'firefox' ? httpPage : filePage);
 const at = (base, query) => (query === undefined ? base : `${base}?${query}`);
 
 // A command tail as the query that gives the page those bytes: the page reads the
@@ -404,7 +407,7 @@ async function tap() {
 
 // The fatal report after the screen's contents, its prompt, the key, status 255.
 async function fatal() {
-  await browser.open(at(filePage, '3.5%25'));
+  await browser.open(at(pageFor(), '3.5%25'));
   const shown = await waitFor('the prompt', shows(PROMPT));
   assert.strictEqual(shown.status, '', 'the status before the key');
   const want = model(['--tail', '3.5%']);
@@ -457,7 +460,7 @@ async function markup() {
 // end only; Run again runs the query once more.
 async function field() {
   const hidden = "return ['again', 'copy'].map((id) => document.getElementById(id).hidden)";
-  await browser.open(at(filePage, '1'));
+  await browser.open(at(pageFor(), '1'));
   const start = await browser.evalJs(READ_TEXT);
   if (start.status === '') assert.deepStrictEqual(await browser.evalJs(hidden), [true, true], 'the buttons while running');
   await waitFor('the end of the first run', ended);
