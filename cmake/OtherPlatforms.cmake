@@ -13,6 +13,38 @@ function(krelo_unbuildable_target name message)
     COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 endfunction()
 
+# A target NAME that builds the tree DIR (in this build tree) from this source, with the
+# cache options OPTIONS, run under ENV (a command prefix, or nothing). The tree is
+# configured when it is new or its options changed, not on every build: a configure
+# through a cross toolchain file takes seconds, and each test run builds the tree once.
+# Its own build reconfigures it when a CMakeLists.txt changes.
+function(krelo_subtree_target name)
+  cmake_parse_arguments(PARSE_ARGV 1 tree "" "DIR;COMMENT" "ENV;OPTIONS")
+  set(binary ${PROJECT_BINARY_DIR}/${tree_DIR})
+  set(options_file ${PROJECT_BINARY_DIR}/${tree_DIR}-options.txt)
+  string(REPLACE ";" "\n" options_text "${tree_OPTIONS}")
+  set(old_text "")
+  if(EXISTS ${options_file})
+    file(READ ${options_file} old_text)
+  endif()
+  if(NOT old_text STREQUAL "${options_text}\n")
+    file(WRITE ${options_file} "${options_text}\n")
+  endif()
+  # In the tree, so that a tree removed by hand is configured again.
+  set(stamp ${binary}/configured.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${tree_ENV} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${binary} ${tree_OPTIONS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${options_file}
+    COMMENT "Configuring ${tree_DIR}/"
+    VERBATIM)
+  add_custom_target(${name}
+    COMMAND ${tree_ENV} ${CMAKE_COMMAND} --build ${binary}
+    DEPENDS ${stamp}
+    COMMENT "${tree_COMMENT}"
+    VERBATIM USES_TERMINAL)
+endfunction()
+
 # g++ in its 16-bit mode, freestanding: what the DOS build needs of the compiler.
 file(WRITE ${PROJECT_BINARY_DIR}/m16_check.cpp "#include <string_view>\n")
 execute_process(
@@ -46,23 +78,17 @@ find_program(KRELO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw
 if(KRELO_MINGW_CXX AND NOT CMAKE_CROSSCOMPILING)
   set(KRELO_WINDOWS_TOOLCHAIN -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
   # krelo.exe as it ships, with the same options as this tree (`make windows`).
-  add_custom_target(krelo_windows_build
-    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows
-            ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=${KRELO_TESTS}
-    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows
+  krelo_subtree_target(krelo_windows_build DIR windows
     COMMENT "Building krelo.exe and its unit tests with mingw-w64"
-    VERBATIM USES_TERMINAL)
+    OPTIONS ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=${KRELO_TESTS})
   # The tree the Windows tests run (windows-test/): the same sources at the same -O2,
   # without link-time optimisation and debugging information, which nothing under Wine
   # reads and which cost a fifth of the shipped tree's build. The shipped image is the
   # release's to test: it runs the Wine scripts on the krelo.exe of its zip.
-  add_custom_target(krelo_windows_test_build
-    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/windows-test
-            ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=ON
-            -DKRELO_LTO=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
-    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/windows-test
+  krelo_subtree_target(krelo_windows_test_build DIR windows-test
     COMMENT "Building the Windows tests' krelo.exe and unit tests with mingw-w64"
-    VERBATIM USES_TERMINAL)
+    OPTIONS ${KRELO_WINDOWS_TOOLCHAIN} -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=ON
+            -DKRELO_LTO=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
   set(KRELO_WINDOWS_TARGET krelo_windows_test_build)
 else()
   foreach(target krelo_windows_build krelo_windows_test_build)
@@ -88,15 +114,11 @@ if(KRELO_EMCC AND KRELO_EMSCRIPTEN_TOOLCHAIN AND NOT CMAKE_CROSSCOMPILING)
   if(DEFINED ENV{NODE_PATH})
     string(APPEND KRELO_WEB_NODE_PATH ":$ENV{NODE_PATH}")
   endif()
-  add_custom_target(krelo_web
-    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${KRELO_WEB_NODE_PATH}
-            ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}/web
-            -DCMAKE_TOOLCHAIN_FILE=${KRELO_EMSCRIPTEN_TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
-            -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=OFF
-    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${KRELO_WEB_NODE_PATH}
-            ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}/web
+  krelo_subtree_target(krelo_web DIR web
     COMMENT "Building krelo.html with emscripten"
-    VERBATIM USES_TERMINAL)
+    ENV ${CMAKE_COMMAND} -E env NODE_PATH=${KRELO_WEB_NODE_PATH}
+    OPTIONS -DCMAKE_TOOLCHAIN_FILE=${KRELO_EMSCRIPTEN_TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+            -DKRELO_WERROR=${KRELO_WERROR} -DKRELO_TESTS=OFF)
   set(KRELO_WEB_TARGET krelo_web)
 else()
   krelo_unbuildable_target(krelo_web "emscripten is not installed (apt-get install emscripten)")
