@@ -267,6 +267,14 @@ function queryOf(bytes) {
 
 // ---- The cases --------------------------------------------------------------------------
 
+// The long cases go in parts (NAME:K/N, the Kth of N), so that tests of the parts can
+// run side by side: the Kth of N about equal slices of a list.
+const WHOLE = { part: 1, of: 1 };
+function partOf(list, { part, of }) {
+  const size = Math.ceil(list.length / of);
+  return list.slice((part - 1) * size, part * size);
+}
+
 // A 3-second run: the screen the model's for the counts shown, the status 0.
 async function run3(base) {
   await browser.open(at(base, '3'));
@@ -319,18 +327,49 @@ const PROMPT = 'Hit any key to return to system';
 
 // Every row of the argument table through the query: the duration in the banner, or the
 // fatal report. A run is left as soon as its banner shows; the next page ends it.
-async function argumentTable() {
+// The query replaced without a load, then Run again: the new query's run. The answer
+// comes once a row shows one of the texts (or the run ended), within 10 s: one call for
+// a row instead of a poll from here for each look at the screen.
+const RUN_AGAIN_WITH = `
+  const [query, texts] = arguments;
+  history.replaceState(null, '', location.pathname + query);
+  document.getElementById('again').click();
+  const screen = document.getElementById('screen');
+  const status = document.getElementById('status');
+  const shown = () => status.textContent !== '' ||
+    [...screen.children].some((row) => texts.some((text) => row.textContent.includes(text)));
+  const start = Date.now();
+  return new Promise((resolve) => {
+    const look = () => (shown() || Date.now() - start > 10000 ? resolve(true) : setTimeout(look, 5));
+    look();
+  });`;
+
+async function argumentTable(part = WHOLE) {
   const table = path.join(__dirname, '..', 'data', 'arguments.tsv');
-  const rows = fs
-    .readFileSync(table, 'latin1')
-    .split('\n')
-    .filter((line) => line && !line.startsWith('#'))
-    .map((line) => line.split('\t'));
+  const rows = partOf(
+    fs
+      .readFileSync(table, 'latin1')
+      .split('\n')
+      .filter((line) => line && !line.startsWith('#'))
+      .map((line) => line.split('\t')),
+    part,
+  );
   const failures = [];
+  let sinceLoad = Infinity;
   for (const [argument, x, seconds] of rows) {
     const tail = unescaped(argument);
     try {
-      await browser.open(at(httpPage, queryOf(tail)));
+      // A row in fifty loads the page; the others go through its Run again, which reads
+      // the query as a load does. WebKit allows a page 100 history.replaceState calls
+      // in 10 seconds.
+      if (sinceLoad < 50) {
+        const texts = [PROMPT, seconds === '0' ? '#  1 =' : 'seconds.'];
+        await browser.evalJs(RUN_AGAIN_WITH, `?${queryOf(tail)}`, texts);
+        sinceLoad++;
+      } else {
+        await browser.open(at(httpPage, queryOf(tail)));
+        sinceLoad = 1;
+      }
       const banner = (s) => s.rows.length > 2 && s.rows[2].includes('seconds.');
       if (seconds === '-' || seconds === '0') {
         // No banner before a type mismatch or an overflow; no entry before the division.
@@ -356,7 +395,7 @@ async function argumentTable() {
     }
   }
   // The query's own forms: '+' and %20 as blanks, no query at all.
-  const forms = [['4+5', 45], ['4%205', 45], [undefined, 30]];
+  const forms = partOf([['4+5', 45], ['4%205', 45], [undefined, 30]], part);
   for (const [query, seconds] of forms) {
     await browser.open(at(httpPage, query));
     const state = await waitFor('the banner', (s) => s.rows.length > 2 && s.rows[2].includes('seconds.'));
@@ -383,9 +422,10 @@ async function halt(press, what) {
   return `${counts.length} entries`;
 }
 
-async function keys() {
+// Each key halts a run of its own, some seconds long.
+async function keys(part = WHOLE) {
   const results = [];
-  for (const key of ['x', 'Ctrl-C', 'ArrowRight', 'Enter', 'Escape', 'F1']) {
+  for (const key of partOf(['x', 'Ctrl-C', 'ArrowRight', 'Enter', 'Escape', 'F1'], part)) {
     results.push(`${key}: ${await halt(() => browser.key(key), key)}`);
   }
   return results.join(', ');
@@ -539,11 +579,18 @@ const CASES = {
   field,
   resize,
 };
+const IN_PARTS = new Set(['table', 'keys']);
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `krelo-web-${options.engine}-`));
   const names = options.only || Object.keys(CASES);
-  for (const name of names) if (!CASES[name]) throw new Error(`no case ${name}`);
+  // NAME, or NAME:K/N for the Kth part of N of a case that takes parts.
+  const caseOf = (name) => {
+    const [, base, part, of] = name.match(/^([a-z0-9_]+)(?::([1-9][0-9]*)\/([1-9][0-9]*))?$/) || [];
+    if (!CASES[base] || (part && !IN_PARTS.has(base)) || Number(part) > Number(of)) throw new Error(`no case ${name}`);
+    return () => CASES[base](part ? { part: Number(part), of: Number(of) } : WHOLE);
+  };
+  const runs = names.map(caseOf);
   httpPage = await startServer(options.page);
   filePage = pathToFileURL(options.page).href;
   let failed = 0;
@@ -552,10 +599,10 @@ async function main() {
   browser = await launch(options.engine, { work });
   console.log(`${options.engine}: ${browser.version}; page ${options.page}`);
   try {
-    for (const name of names) {
+    for (const [index, name] of names.entries()) {
       const start = Date.now();
       try {
-        const note = await CASES[name]();
+        const note = await runs[index]();
         passed++;
         console.log(`ok: ${options.engine} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s): ${note}`);
       } catch (error) {
