@@ -9,6 +9,9 @@ CMAKE_FLAGS ?=
 CONFIGURE_FLAGS := $(if $(CI),-DKRELO_WERROR=ON,) $(CMAKE_FLAGS)
 # Builds that ctest starts (the DOS and Windows programs) use as many jobs.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+# Tests run two more at a time than there are jobs: most of them spend much of their time
+# waiting on a terminal, a browser or Wine (on 2 cores, 4 at a time take a sixth less).
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 
 WEB_BUILD ?= build-web
 EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
@@ -32,13 +35,13 @@ run: build
 # A tree without the tests (no GoogleTest) fails here, with what to install.
 test: build
 	@if [ -f $(BUILD)/tests-off.txt ]; then echo "make test: $$(cat $(BUILD)/tests-off.txt)" >&2; exit 1; fi
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
 
 asan-test:
 	cmake -S . -B $(ASAN_BUILD) $(CONFIGURE_FLAGS) -DKRELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@if [ -f $(ASAN_BUILD)/tests-off.txt ]; then echo "make asan-test: $$(cat $(ASAN_BUILD)/tests-off.txt)" >&2; exit 1; fi
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
 
 bench:
 	cmake -S . -B $(BUILD)-bench $(CONFIGURE_FLAGS) -DKRELO_BENCH=ON -DKRELO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
