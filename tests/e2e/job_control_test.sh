@@ -80,7 +80,9 @@ keys_after_fg() {
     release_hold
     wait_for_end 30
     [ "$(status)" = 0 ] || fail "krelo 20 > file & then fg, x: status $(status)"
-    tm capture-pane -p -t "$PANE" | grep -q '^x' && fail "krelo 20 > file & then fg: the key was echoed"
+    # An echo lands at the start of the row below the job's line, the next prompt after it;
+    # a row of a long command line wrapped at the width may start with an x of a path.
+    tm capture-pane -p -t "$PANE" | grep -qxE 'x(\$ .*)?' && fail "krelo 20 > file & then fg: the key was echoed"
     cmp -s "$WORK/before" "$WORK/after" || fail "krelo 20 > file & then fg: stty -g changed"
     mapfile -t counts < <(tr -d '\r' <"$WORK/report" | grep -oE '= +%?[0-9,]+' | sed 's/= *%\{0,1\}//; s/,//g')
     [ "${#counts[@]}" = 2 ] || fail "krelo 20 > file & then fg, x: ${#counts[@]} entries, want the halt after 2"
