@@ -76,10 +76,6 @@ export async function openChromium({width = 1000, height = 700} = {}) {
       const {data} = await send('Page.captureScreenshot', {format: 'png'}, sessionId);
       return Buffer.from(data, 'base64');
     },
-    // Every event of the page's session, as the protocol gives it.
-    onEvent(listener) {
-      listeners.push((message) => { if (message.sessionId === sessionId) listener(message); });
-    },
     async close() {
       if (!ended) {
         browser.kill();

@@ -8,11 +8,8 @@ set -euo pipefail
 export LC_ALL=C
 
 source_dir=$(cd "${1:?usage: check_docs.sh SOURCE_DIR}" && pwd)
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=../failures.sh
+source "$source_dir/tests/failures.sh"
 
 # ---- The DOS test helpers
 # ARCHITECTURE.md's line for tests/dos names each of its files.
@@ -47,8 +44,6 @@ for text in README.md doc/krelo.1 doc/README.linux.md cmake/release/windows.sh c
 done
 # With the settings given, the fill names them and leaves no "where you got krelo"; with
 # neither, it changes nothing.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cmake"
 cp "$source_dir/cmake/address.sh" "$work/cmake/"
 url='https://example.org/krelo?a=1&b=\1|x'

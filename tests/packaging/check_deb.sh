@@ -26,7 +26,6 @@ skip_unless "$cmake:cmake" "$cpack:cmake" dpkg dpkg-deb:dpkg gzip setsid:util-li
 # lintian judges trees built as the shipped packages are (KRELO_LINTIAN=ON): not the
 # package of a KRELO_STATIC tree (the tarballs' build), which embeds libtinfo, nor that of
 # a sanitized Debug tree, which has no fortified calls.
-static=${KRELO_STATIC:-OFF}
 lintian_tree=${KRELO_LINTIAN:-ON}
 [ "$lintian_tree" = OFF ] || skip_unless lintian
 

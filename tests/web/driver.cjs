@@ -22,30 +22,6 @@ const EXECUTABLES = {
     process.env.KRELO_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
   xvfb: process.env.KRELO_XVFB || '/usr/bin/Xvfb',
 };
-// Debian package of each, for the message when one is missing.
-const PACKAGES = {
-  chromium: 'chromium',
-  firefox: 'firefox-esr',
-  webkitDriver: 'webkit2gtk-driver',
-  miniBrowser: 'webkit2gtk-driver',
-  xvfb: 'xvfb',
-};
-
-// The tools an engine needs, as [path, package] of those that are missing.
-function missingTools(engine) {
-  const needs = { chromium: ['chromium'], firefox: ['firefox'], webkit: ['webkitDriver', 'miniBrowser', 'xvfb'] }[engine];
-  return needs.filter((tool) => !isExecutable(EXECUTABLES[tool])).map((tool) => [EXECUTABLES[tool], PACKAGES[tool]]);
-}
-
-function isExecutable(file) {
-  try {
-    fs.accessSync(file, fs.constants.X_OK);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A port nobody listens on now: for a program that takes its port on the command line.
@@ -147,8 +123,8 @@ async function launchPuppeteer(engine, work) {
       }
       scheme = next;
       if (engine !== 'firefox') return void (await page.goto(url, { waitUntil: 'load', timeout: 60000 }));
-      // Firefox's navigation to a file now and then never reports its end either: once,
-      // in a fresh browser, it is asked again, and said so on stderr.
+      // Firefox's load (seen with files most) now and then never reports its end either:
+      // once, in a fresh browser, it is asked again, and said so on stderr.
       try {
         await page.goto(url, { waitUntil: 'load', timeout: 30000 });
       } catch (error) {
@@ -383,4 +359,4 @@ async function launch(engine, { work }) {
   throw new Error(`unknown engine ${engine}`);
 }
 
-module.exports = { launch, missingTools, sleep };
+module.exports = { launch, sleep };

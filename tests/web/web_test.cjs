@@ -145,10 +145,10 @@ const READ_TEXT = `
 
 const ENTRY = /#\s*%?(\d+) =\s+(%?-?[\d,]+)/g;
 
-// The counts of the entries shown, rows joined so that an entry wrapped at the edge
-// reads whole.
-function countsOf(rows) {
-  return [...rows.join('').matchAll(ENTRY)].map((m) => m[2].replace(/^%/, '').replace(/,/g, ''));
+// The counts of the entries a screen read shows, rows joined so that an entry wrapped at
+// the edge reads whole.
+function countsOf(screen) {
+  return [...screen.rows.map((row) => row.text).join('').matchAll(ENTRY)].map((m) => m[2].replace(/^%/, '').replace(/,/g, ''));
 }
 
 // The fatal report's code location differs from build to build.
@@ -212,6 +212,7 @@ async function waitFor(what, test, { read = READ_TEXT, limit = LONG } = {}) {
 const shows = (text) => (state) => state.rows.some((row) => row.includes(text));
 const ended = (state) => state.status !== null && state.status !== '';
 const firstEntry = shows('#  1 =');
+const banner = (state) => state.rows.length > 2 && state.rows[2].includes('seconds.');
 
 async function readScreen() {
   return browser.evalJs(READ_SCREEN, PALETTE);
@@ -281,7 +282,7 @@ async function run3(base) {
   await waitFor('the end of the run', ended);
   const got = await readScreen();
   expectStatus(got, 0);
-  const counts = countsOf(got.rows.map((row) => row.text));
+  const counts = countsOf(got);
   assert.strictEqual(counts.length, 3, `${counts.length} entries, want 3`);
   assert.strictEqual(got.rows[2].text, bannerLine(3));
   const want = model(['--tail', '3', ...counts]);
@@ -326,7 +327,7 @@ const FATAL = { mismatch: 'Type mismatch', overflow: 'Overflow' };
 const PROMPT = 'Hit any key to return to system';
 
 // Every row of the argument table through the query: the duration in the banner, or the
-// fatal report. A run is left as soon as its banner shows; the next page ends it.
+// fatal report. A run is left as soon as its banner shows; the next row's run ends it.
 // The query replaced without a load, then Run again: the new query's run. The answer
 // comes once a row shows one of the texts (or the run ended), within 10 s: one call for
 // a row instead of a poll from here for each look at the screen.
@@ -370,7 +371,6 @@ async function argumentTable(part = WHOLE) {
         await browser.open(at(httpPage, queryOf(tail)));
         sinceLoad = 1;
       }
-      const banner = (s) => s.rows.length > 2 && s.rows[2].includes('seconds.');
       if (seconds === '-' || seconds === '0') {
         // No banner before a type mismatch or an overflow; no entry before the division.
         const state = await waitFor('the prompt', (s) =>
@@ -398,7 +398,7 @@ async function argumentTable(part = WHOLE) {
   const forms = partOf([['4+5', 45], ['4%205', 45], [undefined, 30]], part);
   for (const [query, seconds] of forms) {
     await browser.open(at(httpPage, query));
-    const state = await waitFor('the banner', (s) => s.rows.length > 2 && s.rows[2].includes('seconds.'));
+    const state = await waitFor('the banner', banner);
     if (state.rows[2] !== bannerLine(seconds)) failures.push(`query ${query}: banner |${state.rows[2]}|, want ${seconds}`);
   }
   if (failures.length) throw new Error(`${failures.length} of ${rows.length + forms.length} rows:\n${failures.join('\n')}`);
@@ -415,7 +415,7 @@ async function halt(press, what) {
   await waitFor(`the end after ${what}`, ended, { limit: 30000 });
   const got = await readScreen();
   expectStatus(got, 0);
-  const counts = countsOf(got.rows.map((row) => row.text));
+  const counts = countsOf(got);
   // The entry after the key's second; a loaded machine may take the key a second later.
   assert.ok(counts.length >= 2 && counts.length <= 3, `${what}: ${counts.length} entries, want 2`);
   expectScreen(got, model(['--tail', '9', '--key-at', String(counts.length), ...counts]), what);
@@ -469,7 +469,6 @@ async function fatal() {
 // script run.
 async function markup() {
   const query = '<img src=x onerror=alert(1)>';
-  const banner = (s) => s.rows.length > 2 && s.rows[2].includes('seconds.');
   // The page's elements outside the screen, as with a query of plain text.
   const elements = `const screen = document.getElementById('screen');
     return [...document.querySelectorAll('*')].filter((e) => !screen.contains(e))
@@ -489,7 +488,7 @@ async function markup() {
   const got = await readScreen();
   expectStatus(got, 0);
   assert.strictEqual(got.rows[2].text, bannerLine(30));
-  const counts = countsOf(got.rows.map((row) => row.text));
+  const counts = countsOf(got);
   expectScreen(got, model(['--tail', query, '--key-at', String(counts.length), ...counts]), 'markup query');
   assert.strictEqual(await count(), 0, 'an element was made of the query');
   assert.deepStrictEqual(browser.dialogs, [], 'a dialog was opened');
@@ -514,12 +513,12 @@ async function field() {
   let got = await waitFor('its end', ended, { read: READ_SCREEN });
   expectStatus(got, 0);
   assert.strictEqual(await browser.evalJs('return location.search'), '?2', 'the query after Enter');
-  expectScreen(got, model(['--tail', '2', ...countsOf(got.rows.map((row) => row.text))]), 'the run of the field');
+  expectScreen(got, model(['--tail', '2', ...countsOf(got)]), 'the run of the field');
   await browser.click('#again');
   await waitFor('the run again', (s) => s.status === '');
   got = await waitFor('its end', ended, { read: READ_SCREEN });
   expectStatus(got, 0);
-  expectScreen(got, model(['--tail', '2', ...countsOf(got.rows.map((row) => row.text))]), 'the run again');
+  expectScreen(got, model(['--tail', '2', ...countsOf(got)]), 'the run again');
   return 'field, query ?2, run again';
 }
 
@@ -558,7 +557,7 @@ async function resize() {
   await waitFor('the end of the run', ended);
   const got = await readScreen();
   expectStatus(got, 0);
-  const counts = countsOf(got.rows.map((row) => row.text));
+  const counts = countsOf(got);
   assert.strictEqual(counts.length, 4, `${counts.length} entries, want 4`);
   expectScreen(got, model(['--tail', '4', ...counts]), 'after resizes and zooms');
   return seen.join(', ') || 'sizes set';

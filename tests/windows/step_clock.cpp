@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "console/platform.h"
+#include "console/windows/clock_units.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TimeOfDay timeOfDay() {
         SYSTEMTIME start;
         GetLocalTime(&start);
         now = ((start.wHour * 60 + start.wMinute) * 60 + start.wSecond) * second +
-              std::int64_t{start.wMilliseconds} / 10 * 10000000;
+              std::int64_t{windows::hundredthsOf(start.wMilliseconds)} * 10000000;
     } else {
         now = (now + step) % day;
         elapsed += step;
