@@ -1,6 +1,6 @@
 // The operations krelo needs of the machine it runs on. The core (measure/ and
-// console/) reaches the machine only through these; a backend (posix/, dos/, or the
-// tests' fake) defines them. A link-time seam: no virtual call, no platform struct.
+// console/) reaches the machine only through these; a backend (posix/, dos/, windows/,
+// web/, or the tests' fake) defines them. A link-time seam: no virtual call, no platform struct.
 //
 // Where each group below is defined, in posix/ (Linux):
 //   clock, command tail, equipment byte, code location   machine.cpp
@@ -10,10 +10,11 @@
 //   the signals behind them                              signals.cpp
 //   keys typed before a stop, kept across it             key_stash.cpp
 //   keyboard, pause                                      keyboard.cpp
-// dos/ has the same files, with break_handling.cpp for DOS's Ctrl-C vector; the tests'
-// fake is tests/fake_platform.cpp; the Windows console backend is in windows/. What two
-// backends share is beside them: cp437.cpp, and display_storage.cpp (displayStorage on the
-// heap, for posix/ and windows/).
+// dos/ has machine, streams, display and keyboard, with break_handling.cpp for DOS's
+// Ctrl-C vector; the tests' fake is tests/fake_platform.cpp; the Windows console backend
+// is in windows/, the web page's in web/. What backends share is beside them: cp437.cpp
+// (posix/, windows/, web/), and display_storage.cpp (displayStorage on the heap, for
+// posix/ and windows/).
 #pragma once
 
 #include <cstdint>
@@ -103,7 +104,8 @@ bool displayTakeBack();
 // Whether displayTakeBack has a change of the window's size to take: a look at a flag,
 // never a wait, since it is made between the readings of the unmeasured wait for a fresh
 // second (never in the count), so that a repaint comes at once, not at the next entry.
-// False where the display never changes size by itself.
+// False where the display never changes size by itself. posix/ also takes a keyboard
+// that waits for the foreground there, one system call in thousands of readings.
 bool displayResized();
 
 // The end of the run: the display's cursor shown at row, column with its shape from the

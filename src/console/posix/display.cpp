@@ -338,7 +338,7 @@ bool displayResized() {
     // A keyboard waiting for `fg` is looked for here too, one system call in thousands of
     // unmeasured readings, so that keys typed after fg echo for a moment at most.
     static unsigned looks = 0;
-    if (terminal::keyboardWaiting() && ++looks % 4096 == 0) terminal::takeKeyboardInForeground();
+    if (++looks % 4096 == 0) terminal::takeKeyboardInForeground();
     return signals::resizePending();
 }
 

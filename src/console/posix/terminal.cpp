@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "console/posix/key_stash.h"
 #include "console/posix/monotonic_clock.h"
@@ -263,8 +262,6 @@ bool takeAgain() {
     setRawModes();
     return true;
 }
-
-bool keyboardWaiting() { return state.load() == waiting; }
 
 bool takeKeyboardInForeground() {
     if (state.load() != waiting) return false;

@@ -49,7 +49,6 @@ bool takeAgainPossible();
 // A run started in the background with the terminal as its standard input takes that
 // keyboard once it is in the foreground: `fg` sends no continue to a job that runs. True
 // when it did now; one look at the terminal's foreground (a system call) while waiting.
-bool keyboardWaiting();
 bool takeKeyboardInForeground();
 
 // For the handlers, each async-signal-safe. At a stop from outside: the keys typed before
