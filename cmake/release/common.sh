@@ -67,10 +67,10 @@ fill_address() { bash "$KRELO_SOURCE/cmake/address.sh" fill "$@"; }
 # shellcheck source=targets.sh
 source "$KRELO_SOURCE/cmake/release/targets.sh"
 
-# Texts for DOS and Windows: LF lines made CR LF; checked as printable ASCII, every line
+# Texts for DOS, Windows and the web: LF lines made CR LF; checked as printable ASCII, every line
 # ending in CR LF, no CR inside a line, not empty.
 crlf() { sed 's/$/\r/'; }
-# A zip's README.txt opens alike on every platform: its title, underlined, and what krelo
+# A Windows or web zip's README.txt opens alike: its title, underlined, and what krelo
 # is. The text follows on the next line.
 readme_heading() {  # title
     cat <<EOF
